@@ -30,6 +30,20 @@ public:
 
     /// Realloc that throws.
     void Resize(size_t theSize);
+
+protected:
+    /// Overwrites a block that is about to be freed.
+    using Eraser = void (*)(MutableByteView theBlock);
+    void SetEraser(Eraser theEraser) { eraser_ = theEraser; }
+
+private:
+    template <typename Filler>
+    uint32_t Replace(size_t theSize, Filler theFiller);
+    void Release();
+    void InheritEraser(const BufferDynamic& theOther);
+
+    // Passes to every buffer that this one is copied or moved into, so a secret is wiped whatever its owner's type.
+    Eraser eraser_ = nullptr;
 };
 
 }  // namespace pel
