@@ -5,27 +5,20 @@
 
 namespace qor {
 
+/// Alloc, Realloc, Free and the destructor all wipe. So does any pel::BufferDynamic that one is copied or moved into.
 class SafeBuffer : public pel::BufferDynamic {
 public:
-    SafeBuffer() = default;
-    explicit SafeBuffer(size_t theSize) : BufferDynamic(theSize) {}
-    explicit SafeBuffer(pel::ByteView theBytes) : BufferDynamic(theBytes) {}
-    SafeBuffer(const SafeBuffer&) = default;
-    SafeBuffer(SafeBuffer&&) noexcept = default;
+    SafeBuffer() { SetEraser(&Wipe); }
+    explicit SafeBuffer(size_t theSize) : BufferDynamic(theSize) { SetEraser(&Wipe); }
+    explicit SafeBuffer(pel::ByteView theBytes) : BufferDynamic(theBytes) { SetEraser(&Wipe); }
     SafeBuffer& operator=(pel::ByteView theBytes);
-    SafeBuffer& operator=(const SafeBuffer&) = default;
-    SafeBuffer& operator=(SafeBuffer&&) noexcept = default;
-    ~SafeBuffer() override;
-
-    uint32_t Realloc(size_t theSize) override;
-    void Free() override;
 
     /// Seeds the generators that Scramble draws from. They are the module's own, one for each thread.
     static void SeedScramble(uint32_t theSeed);
 
 private:
-    void Wipe();
-    void Scramble();
+    static void Wipe(pel::MutableByteView theBlock);
+    static void Scramble(pel::MutableByteView theBlock);
 };
 
 }  // namespace qor
