@@ -11,6 +11,7 @@ inline constexpr uint32_t kSuccess = 0;
 // System errors
 inline constexpr uint32_t kErrorFileNotFound = 2;
 inline constexpr uint32_t kErrorAccessDenied = 5;
+inline constexpr uint32_t kErrorInvalidHandle = 6;
 inline constexpr uint32_t kErrorArenaTrashed = 7;
 inline constexpr uint32_t kErrorInvalidData = 13;
 inline constexpr uint32_t kErrorBadCommand = 22;
@@ -48,6 +49,9 @@ inline constexpr uint32_t kErrorDsNoRequestedAttsFound = 8308;
 inline constexpr uint32_t kErrorDsCantDelete = 8398;
 inline constexpr uint32_t kWsaFault = 10014;
 inline constexpr uint32_t kWsaNotInitialised = 10093;
+
+// COM errors
+inline constexpr uint32_t kENotImpl = 0x80004001;
 
 // Crypto-provider errors
 inline constexpr uint32_t kNteBadKey = 0x80090003;
