@@ -31,11 +31,15 @@ ObjectId ToDottedText(const OBJECT_IDENTIFIER_t& theOid) {
     constexpr uint8_t kArcContinues = 0x80;
     if (theOid.size == 0 || (theOid.buf[theOid.size - 1] & kArcContinues) != 0) return {};
 
-    std::array<uint32_t, 30> arcs{};
-    const int count = OBJECT_IDENTIFIER_get_arcs(&theOid, arcs.data(), sizeof(uint32_t), arcs.size());
+    // With arcs of any other width, asn1c writes past the array when an identifier begins with 1.39.
+    std::array<unsigned long, 30> arcs{};
+    const int count = OBJECT_IDENTIFIER_get_arcs(&theOid, arcs.data(), sizeof arcs[0], arcs.size());
     if (count <= 0 || std::cmp_greater(count, arcs.size())) return {};
-    ObjectId text = std::to_string(arcs[0]);
-    for (int i = 1; i < count; ++i) text.append(".").append(std::to_string(arcs[i]));
+    ObjectId text;
+    for (const unsigned long arc : std::span(arcs).first(count)) {
+        if (!std::in_range<uint32_t>(arc)) return {};
+        text.append(text.empty() ? "" : ".").append(std::to_string(arc));
+    }
     return text;
 }
 
