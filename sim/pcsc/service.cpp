@@ -1,0 +1,80 @@
+// The service's readers, its lock, and the state in which a program that is no test finds it.
+#include "sim/pcsc/service.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace sim {
+namespace {
+
+constexpr uint32_t kFriendlyNameAttribute = 0x7FFF0003;
+
+/// Numbered as pcscd does it.
+std::string ReaderName(Family theFamily, ReaderId theId) {
+    const std::string product = theFamily == Family::kFirst ? "Ulvaris UlvarKey " : "Ulvaris UlvarKeyDS ";
+    return product + (theId < 10 ? "0" : "") + std::to_string(theId) + " 00";
+}
+
+Service FirstService() {
+    Service service;
+    Reader& reader = service.readers[service.AddReader({})];
+    const char* folder = std::getenv("ULVAR_SIM_DIR");
+    if (folder == nullptr || *folder == '\0') return service;
+
+    // A file that cannot be read leaves the reader empty: a blank token would overwrite it.
+    std::optional<Memory> memory = reader.folder.emplace(folder).Load();
+    reader.holdsToken = memory.has_value();
+    if (memory) reader.token = Token(std::move(*memory));
+    return service;
+}
+
+}  // namespace
+
+ReaderId Service::AddReader(const ReaderSetup& theSetup) {
+    const ReaderId id = readers.size();
+    const std::string name = theSetup.name.empty() ? ReaderName(theSetup.family, id) : theSetup.name;
+    readers.push_back({.name = name, .speaksOnlyT0 = theSetup.speaksOnlyT0, .token = Token(theSetup.token)});
+    readers.back().attributes[kFriendlyNameAttribute].assign(name.c_str(), name.c_str() + name.size() + 1);
+    return id;
+}
+
+void Service::Befall(ReaderId theReader, Mishap theMishap) {
+    for (auto& [handle, connection] : connections) {
+        if (connection.reader != theReader) continue;
+        connection.mishap = std::max(connection.mishap, theMishap);
+        if (theMishap > Mishap::kTokenReset) connection.transactionDepth = 0;
+    }
+}
+
+struct LockedService::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    Handle lastHandle = 0x1000;
+    Service service = FirstService();
+};
+
+// Never destroyed: a host may close its handles from an exit handler.
+LockedService::Shared& LockedService::GetShared() {
+    static auto* const shared = new Shared;
+    return *shared;
+}
+
+LockedService::LockedService() : shared_(GetShared()), lock_(shared_.mutex) {}
+
+LockedService::~LockedService() {
+    shared_.changed.notify_all();
+}
+
+Service* LockedService::operator->() const {
+    return &shared_.service;
+}
+
+void LockedService::AwaitChange() {
+    shared_.changed.wait(lock_);
+}
+
+Handle LockedService::NewHandle() {
+    return ++shared_.lastHandle;
+}
+
+}  // namespace sim
