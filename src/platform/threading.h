@@ -15,6 +15,7 @@ inline constexpr uint32_t kMutexNested = 1;
 
 struct NativePool;
 struct NativeMutex;
+struct NativeThread;
 
 /// What a new thread runs. It must stay in place until the thread has called it.
 struct ThreadEntry {
@@ -35,7 +36,9 @@ void DestroyNativeMutex(NativeMutex* theMutex);
 Status LockNativeMutex(NativeMutex* theMutex);
 Status UnlockNativeMutex(NativeMutex* theMutex);
 
-/// Nobody waits for the thread: it gives up what it holds when it ends.
-Status StartThread(NativePool* thePool, ThreadEntry& theEntry);
+Status StartThread(NativePool* thePool, ThreadEntry& theEntry, NativeThread*& theThread);
+/// One of these two gives up the thread's handle. Only after a join has the thread surely left its pool.
+void JoinThread(NativeThread* theThread);
+void DetachThread(NativeThread* theThread);
 
 }  // namespace platform

@@ -65,14 +65,24 @@ Status UnlockNativeMutex(NativeMutex* theMutex) {
     return apr_thread_mutex_unlock(Apr(theMutex));
 }
 
-Status StartThread(NativePool* thePool, ThreadEntry& theEntry) {
+Status StartThread(NativePool* thePool, ThreadEntry& theEntry, NativeThread*& theThread) {
     apr_threadattr_t* attributes = nullptr;
     Status status = apr_threadattr_create(&attributes, Apr(thePool));
-    if (status == APR_SUCCESS) status = apr_threadattr_detach_set(attributes, 1);
     if (status != APR_SUCCESS) return status;
 
     apr_thread_t* thread = nullptr;
-    return apr_thread_create(&thread, attributes, &RunThread, &theEntry, Apr(thePool));
+    status = apr_thread_create(&thread, attributes, &RunThread, &theEntry, Apr(thePool));
+    if (status == APR_SUCCESS) theThread = reinterpret_cast<NativeThread*>(thread);
+    return status;
+}
+
+void JoinThread(NativeThread* theThread) {
+    apr_status_t exitStatus = APR_SUCCESS;
+    apr_thread_join(&exitStatus, reinterpret_cast<apr_thread_t*>(theThread));
+}
+
+void DetachThread(NativeThread* theThread) {
+    apr_thread_detach(reinterpret_cast<apr_thread_t*>(theThread));
 }
 
 }  // namespace platform

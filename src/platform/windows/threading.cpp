@@ -57,11 +57,20 @@ Status UnlockNativeMutex(NativeMutex* theMutex) {
     return 0;
 }
 
-Status StartThread(NativePool* /*thePool*/, ThreadEntry& theEntry) {
+Status StartThread(NativePool* /*thePool*/, ThreadEntry& theEntry, NativeThread*& theThread) {
     const uintptr_t thread = _beginthreadex(nullptr, 0, &RunThread, &theEntry, 0, nullptr);
     if (thread == 0) return kStatusSystemBase + _doserrno;
-    CloseHandle(reinterpret_cast<HANDLE>(thread));
+    theThread = reinterpret_cast<NativeThread*>(thread);
     return 0;
+}
+
+void JoinThread(NativeThread* theThread) {
+    WaitForSingleObject(theThread, INFINITE);
+    CloseHandle(theThread);
+}
+
+void DetachThread(NativeThread* theThread) {
+    CloseHandle(theThread);
 }
 
 }  // namespace platform

@@ -7,13 +7,13 @@
 
 namespace mowa {
 
-/// The destructor neither stops nor waits: the owner keeps the object, and the pool, until it has finished.
+/// The destructor neither stops Run nor waits for it: the owner keeps the object until it has finished.
 class Thread {
 public:
-    explicit Thread(Pool& thePool) : pool_(thePool) {}
+    explicit Thread(Pool& thePool) : pool_(thePool.shared_from_this()) {}
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
-    virtual ~Thread() = default;
+    virtual ~Thread();
 
     /// Throws mowa::Exception when it has been started before or asked to stop.
     virtual void Start();
@@ -33,7 +33,8 @@ private:
 
     static uint32_t Enter(void* theThread) noexcept;
 
-    Pool& pool_;
+    std::shared_ptr<Pool> pool_;
+    platform::NativeThread* thread_ = nullptr;
     platform::ThreadEntry entry_{&Enter, this};
     std::atomic<State> state_ = State::kNew;
     std::atomic<bool> stopRequested_ = false;
