@@ -101,7 +101,7 @@ void PrivatePcscd::Start() {
 
 void PrivatePcscd::Stop() noexcept {
     if (process_ > 0) {
-        kill(process_, SIGINT);  // SIGTERM would have it linger for a second
+        kill(process_, SIGTERM);
         waitpid(process_, nullptr, 0);
     }
     unsetenv("PCSCLITE_CSOCK_NAME");
