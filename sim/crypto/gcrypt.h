@@ -12,7 +12,7 @@ namespace sim {
 /// A non-negative integer. Dividing by zero ends the process, so moduli that come from outside are checked first.
 class Number {
 public:
-    Number(unsigned theValue = 0);  // NOLINT(google-explicit-constructor): small constants read as numbers
+    Number(unsigned theValue = 0);  // implicit, so that small constants read as numbers
     Number(const Number& theOther);
     Number& operator=(Number theOther);
     ~Number();

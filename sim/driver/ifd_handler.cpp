@@ -30,7 +30,6 @@ RESPONSECODE CopyOut(sim::ByteView theValue, PUCHAR theBuffer, PDWORD theLength)
 
 }  // namespace
 
-// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name, readability-named-parameter)
 extern "C" {
 
 RESPONSECODE IFDHCreateChannel(DWORD, DWORD) {
@@ -80,4 +79,3 @@ RESPONSECODE IFDHTransmitToICC(DWORD, SCARD_IO_HEADER, PUCHAR theApdu, DWORD the
 }
 
 }  // extern "C"
-// NOLINTEND(readability-inconsistent-declaration-parameter-name, readability-named-parameter)

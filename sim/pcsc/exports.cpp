@@ -46,7 +46,6 @@ pcsc::Terms TermsOf(DWORD theShareMode, DWORD theProtocols) {
 
 }  // namespace
 
-// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name): the platforms' headers name them differently
 extern "C" {
 
 const SCARD_IO_REQUEST g_rgSCardT0Pci = {SCARD_PROTOCOL_T0, sizeof(SCARD_IO_REQUEST)};
@@ -120,4 +119,3 @@ LONG SCardTransmit(SCARDHANDLE theCard, const SCARD_IO_REQUEST* theSendPci, LPCB
 }
 
 }  // extern "C"
-// NOLINTEND(readability-inconsistent-declaration-parameter-name)

@@ -18,6 +18,7 @@ std::string ReaderName(Family theFamily, ReaderId theId) {
 Service FirstService() {
     Service service;
     Reader& reader = service.readers[service.AddReader({})];
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the environment is only read
     const char* folder = std::getenv("ULVAR_SIM_DIR");
     if (folder == nullptr || *folder == '\0') return service;
 

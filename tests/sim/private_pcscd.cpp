@@ -59,6 +59,7 @@ bool AwaitToken() {
 }  // namespace
 
 bool PrivatePcscd::MustBeSkipped() {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the environment is only read
     return std::getenv("CI") == nullptr && access(fs::exists("/run/pcscd") ? "/run/pcscd" : "/run", W_OK) != 0;
 }
 
@@ -95,6 +96,7 @@ void PrivatePcscd::Start() {
     close(listener);
     Check(process_ > 0, "fork");
 
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): a test's threads start later
     setenv("PCSCLITE_CSOCK_NAME", socket.c_str(), 1);
     if (!AwaitToken()) throw std::runtime_error("pcscd did not come up with the simulated token");
 }
@@ -104,6 +106,7 @@ void PrivatePcscd::Stop() noexcept {
         kill(process_, SIGTERM);
         waitpid(process_, nullptr, 0);
     }
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): a test's threads have ended
     unsetenv("PCSCLITE_CSOCK_NAME");
     std::error_code ignored;
     fs::remove_all(folder_, ignored);

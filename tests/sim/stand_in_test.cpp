@@ -158,10 +158,12 @@ TEST(StandInDeathTest, KeepsTheTokenInItsFolderFromProcessToProcess) {
     using testing::ExitedWithCode;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const fs::path folder = fs::temp_directory_path() / ("ulvar-sim-" + std::to_string(std::random_device()()));
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs
     const bool isFirst = std::getenv("ULVAR_SIM_TEST_STARTED") == nullptr;
     if (isFirst) {
         StartOver();  // this process keeps out of the folder
         static std::string settings[] = {"ULVAR_SIM_TEST_STARTED=1", "ULVAR_SIM_DIR=" + folder.string()};
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs
         for (std::string& setting : settings) putenv(setting.data());
     }
 

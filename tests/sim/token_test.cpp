@@ -1,5 +1,5 @@
 // The simulated token's framing, PINs, access rules and files.
-#include <algorithm>
+#include <string>
 
 #include "tests/common/known_answers.h"
 #include "tests/sim/token_fixture.h"
@@ -47,7 +47,7 @@ TEST_F(LoggedInToken, PinsChangeOnlyForWhoeverKnowsThemAndAreNotKept) {
     const Memory& memory = token_.GetMemory();
     EXPECT_NE(memory.soPin.hash, memory.userPin.hash);
     const Bytes image = memory.Serialise();
-    EXPECT_TRUE(std::ranges::search(image, Text("secret")).empty());
+    EXPECT_EQ(std::string(image.begin(), image.end()).find("secret"), std::string::npos);
 }
 
 TEST_F(LoggedInToken, ANewUserPinErasesThePrivateFilesAndInitialisingErasesAll) {
