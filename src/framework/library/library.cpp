@@ -1,0 +1,49 @@
+// The process's one Library object, and the checks that all its operations share.
+#include "framework/library/library.h"
+
+namespace ulpk {
+namespace {
+
+// Plain pointers: nothing of the module is torn down by a static destructor while the host may still call it.
+constinit Library::Creator g_creator = nullptr;
+constinit std::atomic<Library*> g_instance = nullptr;
+
+}  // namespace
+
+Library& Library::Instance() {
+    Library* instance = g_instance;
+    if (instance != nullptr) return *instance;
+
+    std::unique_ptr<Library> created = g_creator != nullptr ? g_creator() : nullptr;
+    if (!created) throw Exception(CKR_GENERAL_ERROR);
+    // Of two threads that make the first call at once, one wins and the other drops what it built.
+    return g_instance.compare_exchange_strong(instance, created.get()) ? *created.release() : *instance;
+}
+
+void Library::RegisterCreator(Creator theCreator) {
+    g_creator = theCreator;
+}
+
+void Library::ReleaseIfFinalized() {
+    const Library* instance = g_instance;
+    if (instance != nullptr && instance->GetInitCount() == 0) delete g_instance.exchange(nullptr);
+}
+
+User& Library::GetUser() const {
+    if (!user_) throw Exception(CKR_CRYPTOKI_NOT_INITIALIZED);
+    return *user_;
+}
+
+SlotFactory& Library::RequireSlotFactory() const {
+    if (GetSlotFactory() == nullptr) throw Exception(CKR_CRYPTOKI_NOT_INITIALIZED);
+    return *GetSlotFactory();
+}
+
+SlotPtr Library::GetSessionSlot(const SessionFrame& theSession) {
+    const TokenPtr token = theSession.GetToken();
+    SlotPtr slot = token ? token->GetSlot() : nullptr;
+    if (!slot) throw Exception(CKR_DEVICE_REMOVED);
+    return slot;
+}
+
+}  // namespace ulpk

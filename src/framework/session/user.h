@@ -1,0 +1,45 @@
+// The host application, as the owner of all open sessions.
+#pragma once
+
+#include <functional>
+
+#include "framework/handle_table.h"
+#include "framework/session/session_frame.h"
+
+namespace ulpk {
+
+class UserFrame {
+public:
+    using SessionPredicate = std::function<bool(const SessionPtr&)>;
+
+    UserFrame() = default;
+    UserFrame(const UserFrame&) = delete;
+    UserFrame& operator=(const UserFrame&) = delete;
+    virtual ~UserFrame() = default;
+
+    virtual CK_SESSION_HANDLE AddSession(const SessionPtr& theSession) = 0;
+    /// Only takes the session out of the table; closing it is the slot's business.
+    virtual bool RemoveSession(CK_SESSION_HANDLE theHandle) = 0;
+    virtual bool RemoveAllSessions() = 0;
+    virtual size_t GetSessionCount() const = 0;
+    virtual SessionPtr FindSession(CK_SESSION_HANDLE theHandle) const = 0;
+    /// The session of a call, or the refusal that PKCS#11 has for it.
+    virtual SessionPtr GetSession(CK_SESSION_HANDLE theHandle, bool theNeedsReadWrite) const = 0;
+    virtual bool ForEachSession(const SessionPredicate& thePredicate) const = 0;
+};
+
+class User final : public UserFrame {
+public:
+    CK_SESSION_HANDLE AddSession(const SessionPtr& theSession) override;
+    bool RemoveSession(CK_SESSION_HANDLE theHandle) override { return sessions_.Remove(theHandle) != nullptr; }
+    bool RemoveAllSessions() override;
+    size_t GetSessionCount() const override { return sessions_.Count(); }
+    SessionPtr FindSession(CK_SESSION_HANDLE theHandle) const override { return sessions_.Find(theHandle); }
+    SessionPtr GetSession(CK_SESSION_HANDLE theHandle, bool theNeedsReadWrite) const override;
+    bool ForEachSession(const SessionPredicate& thePredicate) const override;
+
+private:
+    HandleTable<SessionFrame> sessions_;
+};
+
+}  // namespace ulpk

@@ -1,0 +1,72 @@
+// A slot's token pointer and its sessions.
+#include "framework/slot/slot.h"
+
+#include "framework/library/library.h"
+
+namespace ulpk {
+
+TokenPtr Slot::GetTokenPtr() const {
+    const qor::Guard guard(*tokenPointerMutex_);
+    return token_;
+}
+
+/// The old token leaves in the argument, so its destructor reaches the device after the unlock.
+void Slot::SetTokenPtr(TokenPtr theToken) {
+    const qor::Guard guard(*tokenPointerMutex_);
+    token_.swap(theToken);
+}
+
+void Slot::CheckSessionToken(const Token& theToken) {
+    // A call that holds the storage's lock keeps its token busy, and so never asks for the slot's lock here.
+    if (theToken.IsBusy()) return;
+    const uint32_t insertionsBefore = insertionCount_;
+    RequireOk(CheckToken());
+    Require(insertionCount_ == insertionsBefore, CKR_DEVICE_REMOVED);
+}
+
+void Slot::SetEvent() {
+    hasEvent_ = true;
+    GetLibrary().OnSlotEvent();
+}
+
+CK_SESSION_HANDLE Slot::OpenSession(bool theReadWrite, CK_VOID_PTR theApplication, CK_NOTIFY theNotify) {
+    const qor::Guard guard(GetMutex());
+    const TokenPtr token = GetToken();
+    Require(token->GetSessionCount() < token->GetMaxSessionCount(), CKR_SESSION_COUNT);
+    if (theReadWrite) {
+        Require(token->GetRwSessionCount() < token->GetMaxRwSessionCount(), CKR_SESSION_COUNT);
+        Require(!token->IsWriteProtected(), CKR_TOKEN_WRITE_PROTECTED);
+    } else {
+        Require(!token->IsSOLoggedIn(), CKR_SESSION_READ_WRITE_SO_EXISTS);
+    }
+
+    const SessionPtr session = GetLibrary().GetSessionGuardHelper().FindSession(CreateSession());
+    if (!session) throw ObjNotFoundException(CKR_GENERAL_ERROR);
+    session->SetReadOnly(!theReadWrite);
+    session->SetApplication(theApplication);
+    session->SetNotify(theNotify);
+    token->OnSessionOpened(theReadWrite);
+    return session->GetHandle();
+}
+
+void Slot::CloseSession(SessionFrame& theSession) {
+    const qor::Guard guard(GetMutex());
+    if (theSession.IsClosed()) return;
+    theSession.Close();
+    GetLibrary().GetUser().RemoveSession(theSession.GetHandle());
+    if (const TokenPtr token = theSession.GetToken()) token->OnSessionClosed(!theSession.IsReadOnly());
+}
+
+void Slot::CloseAllSessions() {
+    const qor::Guard guard(GetMutex());
+    ForEachSession([this](SessionFrame& session) { CloseSession(session); });
+}
+
+void Slot::ForEachSession(const std::function<void(SessionFrame&)>& theVisitor) const {
+    GetLibrary().GetUser().ForEachSession([&](const SessionPtr& session) {
+        if (!session->IsClosed() && session->GetSlot().get() == this) theVisitor(*session);
+        return true;
+    });
+}
+
+}  // namespace ulpk

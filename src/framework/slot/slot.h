@@ -1,0 +1,89 @@
+// A slot: its token object, its sessions, and the handles of its objects.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "framework/handle_table.h"
+#include "framework/slot/slot_frame.h"
+#include "framework/slot/token.h"
+
+namespace ulpk {
+
+/// Which objects a search can find, so that a slot reads no more from its token than it must.
+struct FindCriteria {
+    enum class Scope { kPublicOnly = 1, kPrivateOnly = 2, kBoth = 3 };
+
+    bool wantsTokenObjects = true;
+    Scope privacy = Scope::kPublicOnly;
+    std::optional<CK_OBJECT_CLASS> objectClass;
+};
+
+class Slot : public SlotFrame, public std::enable_shared_from_this<Slot> {
+public:
+    /// Answers whether the walk goes on.
+    using ObjectPredicate = std::function<bool(const ObjectPtr&)>;
+
+    using SlotFrame::SlotFrame;
+
+    /// The token after CheckToken, whose failure is thrown.
+    virtual TokenPtr GetToken() = 0;
+    /// The token object as it is, without a look at the device; may be null.
+    TokenPtr GetTokenPtr() const;
+    virtual void DetachToken() = 0;
+    /// CheckToken for a session that was opened on this token object; a failure is thrown.
+    void CheckSessionToken(const Token& theToken);
+
+    bool HasEvent() const override { return hasEvent_; }
+    void SetEvent() override;
+    void ClearEvent() override { hasEvent_ = false; }
+
+    virtual CK_SESSION_HANDLE OpenSession(bool theReadWrite, CK_VOID_PTR theApplication, CK_NOTIFY theNotify);
+    virtual std::shared_ptr<SessionFrame> NewSessionObject() { return NewSession(); }
+    void CloseSession(SessionFrame& theSession);
+    virtual void CloseAllSessions();
+    /// Visits the open sessions of this slot.
+    void ForEachSession(const std::function<void(SessionFrame&)>& theVisitor) const;
+
+    CK_OBJECT_HANDLE AddObject(const ObjectPtr& theObject);
+    ObjectPtr FindObject(CK_OBJECT_HANDLE theHandle) const { return objects_.Find(theHandle); }
+    /// Takes the handle away, and leaves the token alone.
+    void RemoveObject(CK_OBJECT_HANDLE theHandle);
+    void RemoveAllObjects();
+    /// With criteria, the walk is a search, and the slot may first bring its objects up to date.
+    virtual void ForEachObject(const ObjectPredicate& thePredicate, const FindCriteria* theCriteria);
+    virtual void OnObjectAdded(const ObjectPtr& theObject) = 0;
+    virtual void OnObjectRemoved(TokObject& theObject) = 0;
+
+    /// Destroys the object now, or, while an operation uses it, at a later RetryDeferredDestructions.
+    void DestroyObject(CK_OBJECT_HANDLE theHandle, bool theCommit);
+    void DeferObjectDestruction(CK_OBJECT_HANDLE theHandle);
+    void RetryDeferredDestructions();
+
+protected:
+    void SetTokenPtr(TokenPtr theToken);
+    /// A token has been found anew, which closes the slot's sessions.
+    void CountInsertion() { ++insertionCount_; }
+
+    virtual void DestroyUnusedObject(TokObject& theObject, bool theCommit);
+    virtual void DestroyDeferredObject(TokObject& theObject) { DestroyUnusedObject(theObject, true); }
+
+private:
+    std::vector<CK_OBJECT_HANDLE> TakeDeferred();
+
+    std::unique_ptr<qor::MutexIntf> tokenPointerMutex_ = qor::NewMutex();
+    TokenPtr token_;
+    std::atomic<uint32_t> insertionCount_ = 0;
+    std::atomic<bool> hasEvent_ = false;
+
+    HandleTable<TokObject> objects_;
+
+    std::unique_ptr<qor::MutexIntf> deferredMutex_ = qor::NewMutex();
+    std::vector<CK_OBJECT_HANDLE> deferred_;
+    std::atomic<bool> hasDeferred_ = false;
+};
+
+using SlotPtr = std::shared_ptr<Slot>;
+
+}  // namespace ulpk
