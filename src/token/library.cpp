@@ -1,0 +1,98 @@
+// C_Initialize, C_Finalize and C_GetInfo.
+#include "token/library.h"
+
+#include "framework/object/object_factory.h"
+#include "framework/padded_text.h"
+#include "pel2/win/scard_context.h"
+#include "support/exception.h"
+#include "support/file_config.h"
+#include "support/mowa/runtime.h"
+#include "support/system.h"
+#include "token/product.h"
+#include "token/slot_factory.h"
+#include "token/slot_thread.h"
+
+namespace orb {
+namespace {
+
+/// The host's text, or else the file beside the module. Settings that are missing or malformed are no settings.
+std::unique_ptr<qor::Properties> LoadSettings(const char* theText) {
+    try {
+        if (theText == nullptr || *theText == '\0') {
+            const std::string folder = qor::GetLibraryDirectory(platform::ThisModule());
+            return std::make_unique<qor::FileConfig>(folder + platform::kPathSeparator + kConfigFileName);
+        }
+        auto settings = std::make_unique<qor::Properties>();
+        settings->LoadFromData(theText);
+        return settings;
+    } catch (const qor::Exception&) {
+        return std::make_unique<qor::Properties>();
+    }
+}
+
+}  // namespace
+
+Library::~Library() {
+    ulpk::BestEffort([this] { Finalize(nullptr); });
+}
+
+CK_RV Library::Initialize(const CK_C_INITIALIZE_ARGS& theArgs) {
+    CK_RV result = CKR_OK;
+    if (CheckInitialize(result)) return result;
+    try {
+        ulpk::RequireOk(InitRuntime(theArgs));
+        SetProperties(LoadSettings(static_cast<const char*>(theArgs.pReserved)));
+        SetUser(std::make_unique<ulpk::User>());
+        SetSlotFactory(std::make_unique<SlotFactory>(*this, catalogue_));
+    } catch (...) {
+        CheckFinalize(result);
+        ReleaseEverything();
+        throw;
+    }
+    return CKR_OK;
+}
+
+CK_RV Library::Finalize(CK_VOID_PTR) {
+    CK_RV result = CKR_OK;
+    if (CheckFinalize(result)) return result;
+    OnFinalized();
+    // Should a lock of the host fail here, the sessions still go with their table.
+    ulpk::BestEffort([this] { GetUser().RemoveAllSessions(); });
+    ReleaseEverything();
+    return CKR_OK;
+}
+
+/// All that owns a mutex goes before the strategy that made it.
+void Library::ReleaseEverything() {
+    SetUser(nullptr);
+    SetSlotFactory(nullptr);
+    ulpk::ObjectFactory::Destroy();
+    SetProperties(nullptr);
+    win::ReleaseGlobalContext();
+    ReleaseMultithreadSupport();
+}
+
+CK_RV Library::InitRuntime(const CK_C_INITIALIZE_ARGS& theArgs) {
+    if (const CK_RV result = InitMultithreadSupport(theArgs); result != CKR_OK) return result;
+    mowa::Runtime::Initialize();
+    OnInitialized();
+    return CKR_OK;
+}
+
+CK_RV Library::ReleaseMultithreadSupport() {
+    ulpk::Library::ReleaseMultithreadSupport();
+    mowa::Runtime::Terminate();
+    return CKR_OK;
+}
+
+CK_RV Library::GetInfo(CK_INFO_PTR theInfo) {
+    if (!IsInitialized()) return CKR_CRYPTOKI_NOT_INITIALIZED;
+    theInfo->cryptokiVersion = {2, 30};
+    ulpk::PutPaddedText(theInfo->manufacturerID, kManufacturer);
+    theInfo->flags = 0;
+    ulpk::PutPaddedText(theInfo->libraryDescription, kLibraryDescription);
+    theInfo->libraryVersion = {1, 0};
+    return CKR_OK;
+}
+
+}  // namespace orb

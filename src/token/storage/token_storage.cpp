@@ -1,0 +1,113 @@
+// The device-call loop, and the device session that most commands carry.
+#include "token/storage/token_storage.h"
+
+#include "framework/best_effort.h"
+#include "pel2/pel/error_codes.h"
+#include "token/storage/device_status.h"
+#include "token/storage/storage_guards.h"
+
+namespace orb {
+
+TokenStorage::TokenStorage(Owner& theOwner, ReaderLocation theReader, qor::MutexIntf& theFactoryMutex)
+    : owner_(theOwner), reader_(std::move(theReader)), staleSessions_(theFactoryMutex) {
+    InitDevice();
+}
+
+TokenStorage::~TokenStorage() {
+    ulpk::BestEffort([this] { CloseDevSessionD(); });
+    UlmiraToken::Close();
+}
+
+uint32_t TokenStorage::Send(const Command& theCommand, const Remedy& theRemedy) {
+    for (int repeat = 0; repeat <= kMaxRepeats; ++repeat) {
+        const uint32_t code = theCommand();
+        if (code == pel::kScardResetCard) {
+            device_->Reconnect();
+        } else if (code == pel::kSuccess || !theRemedy || !theRemedy(code)) {
+            return code;
+        }
+    }
+    // A token that gives the same answer for ever must not keep the host waiting.
+    return pel::kErrorInternalError;
+}
+
+void TokenStorage::CheckStatus(uint32_t theCode) {
+    if (theCode == pel::kSuccess) return;
+    if (theCode == pel::kErrorNoSuchLogonSession) ResetState();
+    ClearCacheTimes();
+    throw DeviceException(StatusToCkr(theCode));
+}
+
+TokenStorage::Remedy TokenStorage::ReopenLostSession() {
+    return [this](uint32_t code) {
+        if (code == pel::kErrorNoSuchLogonSession) OpenDevSessionD();
+        return code == pel::kErrorNoSuchLogonSession;
+    };
+}
+
+void TokenStorage::ClearCacheTimes() {
+    presenceTime_.Clear();
+    deviceLoggedTime_.Clear();
+    revisionTime_.Clear();
+    infoTime_.Clear();
+}
+
+void TokenStorage::EnsureDevSessionD() {
+    if (isSessionOpen_) return;
+    OpenDevSessionD();
+    ReadRevisionD();
+}
+
+void TokenStorage::OpenDevSessionD() {
+    ulpk::Require(isRecognized_, CKR_TOKEN_NOT_RECOGNIZED);
+    ForgetDevSession();
+    soPin_.Free();
+    Call([this] { return device_->OpenDevSession(session_); });
+    isSessionOpen_ = true;
+}
+
+uint32_t TokenStorage::CloseSessionByCtxD(const DeviceSession& theSession) {
+    return Send([&] { return device_->ClearDevSession(theSession); });
+}
+
+void TokenStorage::ClearDevSessionD(bool thePark) {
+    const uint32_t code = CloseSessionByCtxD(session_);
+    if (code == pel::kSuccess || code == pel::kErrorNoSuchLogonSession) return;
+    if (thePark) {
+        RegisterStaleSession();
+    } else {
+        CheckStatus(code);
+    }
+}
+
+void TokenStorage::CloseDevSessionD() {
+    if (isSessionOpen_) ClearDevSessionD(true);
+    ForgetDevSession();
+}
+
+void TokenStorage::ClearDevSessionM() {
+    const OperationGuard guard(*this);
+    CloseDevSessionD();
+}
+
+/// The user's login belongs to the device session, and goes with it.
+void TokenStorage::ForgetDevSession() {
+    isSessionOpen_ = false;
+    session_ = {};
+    SetDeviceLogged(false);
+}
+
+void TokenStorage::CloseStaleSessions() {
+    for (const DeviceSession& session : staleSessions_.Take(serial_)) CloseSessionByCtxD(session);
+}
+
+void TokenStorage::ResetState() {
+    const OperationGuard guard(*this);
+    soPin_.Free();
+    if (isSessionOpen_) RegisterStaleSession();
+    ForgetDevSession();
+    label_.clear();
+    ClearCacheTimes();
+}
+
+}  // namespace orb

@@ -1,0 +1,168 @@
+// Connecting to a token, recognising it, and noticing that it has gone or been exchanged.
+#include <algorithm>
+#include <exception>
+
+#include "framework/best_effort.h"
+#include "framework/padded_text.h"
+#include "pel2/pel/error_codes.h"
+#include "token/storage/reader_attributes.h"
+#include "token/storage/storage_guards.h"
+
+namespace orb {
+namespace {
+
+/// The ways in which readers say that they have no such attribute.
+constexpr uint32_t kAttributeUnavailable[] = {pel::kErrorArenaTrashed, pel::kErrorNotSupported,
+                                              pel::kScardReaderUnavailable, pel::kErrorBadDevice,
+                                              pel::kScardSharingViolation};
+
+/// More than any reader attribute or information field takes.
+using AnswerArea = std::array<uint8_t, 256>;
+
+bool AgreesWith(std::string_view theName, std::string_view thePrefix) {
+    return theName.starts_with(thePrefix) || thePrefix.starts_with(theName);
+}
+
+}  // namespace
+
+void TokenStorage::InitDevice() {
+    const OperationGuard guard(*this);
+    device_ = std::make_unique<UlmiraToken>();
+    isConnected_ = false;
+    isRecognized_ = false;
+    ForgetToken();
+}
+
+void TokenStorage::ForgetToken() {
+    ResetState();
+    randomPool_.Free();
+    serial_ = kNoSerialNumber;
+    info_ = {};
+    hardwareVersion_ = 0;
+    revision_ = 0;
+    isDamaged_ = false;
+}
+
+void TokenStorage::SetSmartcardCtxM(platform::CardHandle theCard) {
+    const OperationGuard guard(*this);
+    applicationCard_ = theCard;
+    device_ = std::make_unique<UlmiraToken>();
+    Call([&] { return device_->SetSmartcardCtx(theCard); });
+}
+
+void TokenStorage::ConnectD() {
+    isConnected_ = false;
+    ForgetToken();
+    const bool isReached =
+        applicationCard_ ? device_->SetSmartcardCtx(*applicationCard_) == pel::kSuccess : reader_.Connect(*device_);
+    if (!isReached) return;
+    if (IsOwnReader()) {
+        serial_ = ReadSerialD();
+        CloseStaleSessions();
+    }
+    isConnected_ = true;
+    isConnectionNew_ = true;
+}
+
+bool TokenStorage::IsOwnReader() {
+    const std::optional<std::string> name = GetReaderAttributeD(kReaderFriendlyName);
+    const bool isFirstFamily = name && AgreesWith(*name, kFirstFamilyPrefix);
+    isSecondFamily_ = name && !isFirstFamily && AgreesWith(*name, kSecondFamilyPrefix);
+    isRecognized_ = isFirstFamily || isSecondFamily_;
+    return isRecognized_;
+}
+
+std::optional<std::string> TokenStorage::GetReaderAttributeD(uint32_t theId) {
+    AnswerArea value{};
+    size_t length = 0;
+    const uint32_t code = Send([&] {
+        length = value.size();
+        return device_->GetAttrib(theId, value.data(), &length);
+    });
+    if (std::ranges::count(kAttributeUnavailable, code) != 0) return std::nullopt;
+    CheckStatus(code);
+    return std::string(value.begin(), value.begin() + length);
+}
+
+std::optional<std::string> TokenStorage::GetReaderAttributeM(uint32_t theId) {
+    const OperationGuard guard(*this);
+    return isConnected_ ? GetReaderAttributeD(theId) : std::nullopt;
+}
+
+SerialNumber TokenStorage::ReadSerialD() {
+    AnswerArea answer{};
+    size_t length = 0;
+    uint32_t code = ReadTokenInfoTagD(InfoTag::kSerialNumber, answer, length);
+    if (code == pel::kErrorMoreData) code = ReadTokenInfoTagD(InfoTag::kSerialNumber, answer, length);
+    CheckStatus(code);
+    SerialNumber serial;
+    ulpk::PutPaddedText(serial, std::span(answer).first(length));
+    return serial;
+}
+
+std::optional<SerialNumber> TokenStorage::TryReadSerialD() {
+    std::optional<SerialNumber> serial;
+    ulpk::Attempt([&] { serial = ReadSerialD(); });
+    return serial;
+}
+
+/// The owner answers a new connection by closing sessions and loading mechanisms, which takes locks that come before
+/// the storage's. So it hears of it only afterwards, and also when the probe ends in a refusal.
+void TokenStorage::ProbeAndTellOwner(const std::function<void()>& theProbe) {
+    std::exception_ptr failure;
+    bool isNew = false;
+    {
+        const OperationGuard guard(*this);
+        try {
+            theProbe();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        isNew = std::exchange(isConnectionNew_, false);
+    }
+    if (isNew) owner_.OnConnected();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TokenStorage::VerifyTokenPresent() {
+    if (isBusy_) return;
+    const char* loss = nullptr;
+    ProbeAndTellOwner([&] {
+        if (!isConnected_) ConnectD();
+        if (!isConnected_ || !isRecognized_) return;
+        const std::optional<SerialNumber> serial = TryReadSerialD();
+        if (!serial) {
+            isConnected_ = false;
+            loss = "TokenStorage::VerifyTokenPresent - cannot get serial number";
+        } else if (serial != serial_) {
+            ConnectD();
+            loss = "TokenStorage::VerifyTokenPresent - new serial number!";
+        }
+    });
+    if (loss == nullptr) return;
+    owner_.OnTokenLost();
+    throw ulpk::Exception(CKR_DEVICE_REMOVED, loss);
+}
+
+bool TokenStorage::IsKnownPresent() const {
+    return isBusy_ || (isConnected_ && (!isRecognized_ || presenceTime_.IsFresh()));
+}
+
+bool TokenStorage::IsTokenPresentM() {
+    if (IsKnownPresent()) return true;
+    bool isPresent = false;
+    ProbeAndTellOwner([&] { isPresent = IsTokenPresentD(); });
+    return isPresent;
+}
+
+bool TokenStorage::IsTokenPresentD() {
+    const auto isSameToken = [this] { return !isRecognized_ || TryReadSerialD() == serial_; };
+    if (!isConnected_ || !isSameToken()) {
+        ulpk::Attempt([this] { ConnectD(); });
+        if (isConnected_ && !isSameToken()) isConnected_ = false;
+    }
+    presenceTime_.Stamp();
+    return isConnected_;
+}
+
+}  // namespace orb

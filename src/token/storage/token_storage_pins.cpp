@@ -1,0 +1,122 @@
+// Logins, PINs and the initialisation of a token.
+#include "pel2/pel/error_codes.h"
+#include "token/storage/storage_guards.h"
+
+namespace orb {
+
+void TokenStorage::SetDeviceLogged(bool theValue) {
+    isDeviceLogged_ = theValue;
+    deviceLoggedTime_.Stamp();
+}
+
+/// A "no" is never confirmed: only this module's own login can turn it into a "yes".
+bool TokenStorage::IsDeviceLogged() {
+    if (isDeviceLogged_ && !deviceLoggedTime_.IsFresh()) ReadDeviceLoggedM();
+    return isDeviceLogged_;
+}
+
+void TokenStorage::ReadDeviceLoggedM() {
+    const OperationGuard guard(*this);
+    uint32_t state = 0;
+    if (isSessionOpen_) {
+        const uint32_t code = Send([&] { return device_->ReadDeviceLogged(session_, state); });
+        if (code != pel::kErrorNoSuchLogonSession) CheckStatus(code);
+    }
+    SetDeviceLogged(isDeviceLogged_ && (state & kDeviceUserLogged) != 0);
+}
+
+void TokenStorage::LoginUserD(pel::ByteView thePin) {
+    EnsureDevSessionD();
+    Call([&] { return device_->LoginUser(session_, thePin); }, ReopenLostSession());
+    SetDeviceLogged(true);
+}
+
+void TokenStorage::LoginUserM(pel::ByteView thePin) {
+    const OperationGuard guard(*this);
+    CloseStaleSessions();
+    soPin_.Free();
+    LoginUserD(thePin);
+}
+
+void TokenStorage::LoginSoM(pel::ByteView thePin) {
+    const OperationGuard guard(*this);
+    EnsureDevSessionD();
+    Call([&] { return device_->LoginSo(thePin); }, ReopenLostSession());
+    SetDeviceLogged(false);
+    soPin_ = thePin;
+}
+
+void TokenStorage::LogoutD() {
+    SetDeviceLogged(false);
+    const uint32_t code = Send([this] { return device_->Logout(session_); });
+    if (code != pel::kErrorNoSuchLogonSession) CheckStatus(code);
+}
+
+void TokenStorage::LogoutM() {
+    const OperationGuard guard(*this);
+    soPin_.Free();
+    CloseStaleSessions();
+    if (isDeviceLogged_) LogoutD();
+}
+
+void TokenStorage::VerifyUserPassword(pel::ByteView thePin) {
+    const OperationGuard guard(*this);
+    Call([&] { return device_->VerifyUserPassword(thePin); }, ReopenLostSession());
+}
+
+/// The token says how many bytes it wants; one length byte must be able to count them.
+qor::SafeBuffer TokenStorage::MakeRandomValueD() {
+    const uint32_t length = ReadInfoWordD(InfoTag::kRandomLength);
+    ulpk::Require(length <= UINT8_MAX, CKR_DEVICE_ERROR);
+    qor::SafeBuffer random(length);
+    if (!random.empty()) owner_.GetEntropy(random);
+    return random;
+}
+
+void TokenStorage::ChangePin(bool theOfSecurityOfficer, pel::ByteView theOldPin, pel::ByteView theNewPin) {
+    if (theOfSecurityOfficer) {
+        Call([&] { return device_->ChangePin(theOldPin, theNewPin); });
+        soPin_ = theNewPin;
+    } else {
+        const qor::SafeBuffer random = MakeRandomValueD();
+        Call([&] { return device_->ChangePinExt(theOldPin, theNewPin, random); });
+    }
+}
+
+void TokenStorage::InitializeSO(pel::ByteView thePin, pel::ByteView theLabel) {
+    soPin_.Free();
+    CloseDevSessionD();
+    CloseStaleSessions();
+    const qor::SafeBuffer random = MakeRandomValueD();
+    Call([&] { return device_->InitializeSO(thePin, random, theLabel); });
+    isDamaged_ = false;
+    revision_ = 0;
+    label_.clear();
+    infoTime_.Clear();
+}
+
+void TokenStorage::InitPin(pel::ByteView thePin) {
+    ulpk::Require(!soPin_.empty(), CKR_USER_NOT_LOGGED_IN);
+    CloseStaleSessions();
+    qor::SafeBuffer soPin = soPin_;
+    // Whatever happens, the security officer stays logged in and the user does not.
+    const auto finish = [&] {
+        soPin_ = std::move(soPin);
+        infoTime_.Clear();
+        CloseDevSessionD();
+    };
+    try {
+        CloseDevSessionD();
+        Call([&] { return device_->InitPin(soPin, thePin); });
+        // The token has erased the private objects. Other processes must hear of it, and only the user may write.
+        LoginUserD(thePin);
+        IncrementRevisionD();
+        LogoutD();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+}  // namespace orb
