@@ -1,0 +1,33 @@
+// The top of the module: tells the token which algorithms there are, and the framework how to build its Library.
+#include "objects/object_classes.h"
+#include "token/library.h"
+#include "token/token.h"
+
+namespace orb {
+namespace {
+
+template <class... Mechanisms>
+void Register(Token& theToken) {
+    (theToken.RegisterMechanism(std::make_shared<Mechanisms>()), ...);
+}
+
+class UlvarCatalogue final : public Catalogue {
+public:
+    void RegisterObjectClasses() const override { RegisterTokenObjectClasses(); }
+    ulpk::StorageObjectPtr NewStoredObject(StoredKind theKind) const override { return NewObjectOfKind(theKind); }
+
+    void BuildMechanismList(Token&) const override {}
+
+    void BuildDomainParameters(Token&) const override {}
+};
+
+constinit const UlvarCatalogue g_catalogue;
+
+std::unique_ptr<ulpk::Library> CreateLibrary() {
+    return std::make_unique<Library>(g_catalogue);
+}
+
+const ulpk::LibraryCreatorRegistrar g_registrar(CreateLibrary);
+
+}  // namespace
+}  // namespace orb

@@ -1,0 +1,43 @@
+// The one table of object classes.
+#include "objects/object_classes.h"
+
+#include "framework/object/object_factory.h"
+#include "objects/data/tok_data.h"
+
+namespace orb {
+namespace {
+
+using ulpk::ObjectFactory;
+
+struct ObjectClass {
+    CK_OBJECT_CLASS objectClass;
+    CK_KEY_TYPE keyType;
+    StoredKind kind;
+    ObjectFactory::Predicate accepts;
+    ObjectFactory::Creator create;
+};
+
+template <class Class>
+constexpr ObjectClass Row(CK_OBJECT_CLASS theClass, CK_KEY_TYPE theKeyType, StoredKind theKind) {
+    return {theClass, theKeyType, theKind, Class::MatchesTemplate, Class::CreateInstance};
+}
+
+constexpr CK_KEY_TYPE kNoKeyType = 0;
+
+constexpr ObjectClass kObjectClasses[] = {
+    Row<TokData>(CKO_DATA, kNoKeyType, StoredKind::kData),
+};
+
+}  // namespace
+
+void RegisterTokenObjectClasses() {
+    for (const ObjectClass& row : kObjectClasses)
+        ObjectFactory::Register(row.objectClass, row.keyType, row.accepts, row.create);
+}
+
+ulpk::StorageObjectPtr NewObjectOfKind(StoredKind theKind) {
+    const auto* row = std::ranges::find(kObjectClasses, theKind, &ObjectClass::kind);
+    return row != std::end(kObjectClasses) && theKind != StoredKind::kNone ? row->create() : nullptr;
+}
+
+}  // namespace orb
