@@ -122,6 +122,28 @@ public:
         this->SetExtractable(false);
         this->SetNeverExtractable(true);
     }
+
+protected:
+    /// Follows the generic Create. A key is sensitive unless its template says otherwise, and only a private token
+    /// object can have a key file.
+    void PrepareImport(const ulpk::AttributeTemplate& theTemplate) {
+        if (!theTemplate.HasSensitive()) this->MarkSensitive();
+        ulpk::Require(this->GetLifetime() == ulpk::Lifetime::kToken && this->IsPrivateObject(),
+                      CKR_ATTRIBUTE_VALUE_INVALID);
+    }
+
+    /// Hands the secret to the token. The attributes follow when the key is saved.
+    void Import(EParamSet theSet, pel::ByteView theKeyBlock) {
+        ulpk::Require(this->GetDataFileIds().IsEmpty(), CKR_TEMPLATE_INCONSISTENT);
+        this->SetDataFileIds(this->RequireToken()->GetStorage().LoadKeyM(theSet, theKeyBlock));
+    }
+
+    /// The body of Save. The files of a key pair lie in the private area, so no public object can get them.
+    void SaveAsPrivate(const char* theRefusal) {
+        ulpk::Require(this->IsPrivateObject() || !this->GetDataFileIds().IsEmpty(), CKR_ATTRIBUTE_VALUE_INVALID,
+                      theRefusal);
+        TokenStoredObject::Save();
+    }
 };
 
 }  // namespace orb
