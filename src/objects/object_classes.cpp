@@ -2,6 +2,7 @@
 #include "objects/object_classes.h"
 
 #include "framework/object/object_factory.h"
+#include "objects/certificate/tok_x509_certificate.h"
 #include "objects/data/tok_data.h"
 
 namespace orb {
@@ -26,6 +27,7 @@ constexpr CK_KEY_TYPE kNoKeyType = 0;
 
 constexpr ObjectClass kObjectClasses[] = {
     Row<TokData>(CKO_DATA, kNoKeyType, StoredKind::kData),
+    Row<TokX509Certificate>(CKO_CERTIFICATE, kNoKeyType, StoredKind::kX509Certificate),
 };
 
 }  // namespace
