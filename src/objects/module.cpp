@@ -1,4 +1,8 @@
 // The top of the module: tells the token which algorithms there are, and the framework how to build its Library.
+#include "objects/dstu4145/tok_domain_params.h"
+#include "objects/dstu4145/tok_hash_sign_mechanism.h"
+#include "objects/dstu4145/tok_key_pair_gen_mechanism.h"
+#include "objects/dstu4145/tok_sign_mechanism.h"
 #include "objects/object_classes.h"
 #include "token/library.h"
 #include "token/token.h"
@@ -16,9 +20,11 @@ public:
     void RegisterObjectClasses() const override { RegisterTokenObjectClasses(); }
     ulpk::StorageObjectPtr NewStoredObject(StoredKind theKind) const override { return NewObjectOfKind(theKind); }
 
-    void BuildMechanismList(Token&) const override {}
+    void BuildMechanismList(Token& theToken) const override {
+        Register<TokUASgnKeyPairGenMechanism, TokUASgnMechanism, TokUASgnHashMechanism>(theToken);
+    }
 
-    void BuildDomainParameters(Token&) const override {}
+    void BuildDomainParameters(Token& theToken) const override { TokUASgnDomainParams::AddBuiltIn(theToken); }
 };
 
 constinit const UlvarCatalogue g_catalogue;

@@ -4,6 +4,9 @@
 #include "framework/object/object_factory.h"
 #include "objects/certificate/tok_x509_certificate.h"
 #include "objects/data/tok_data.h"
+#include "objects/dstu4145/tok_domain_params.h"
+#include "objects/dstu4145/tok_private_key.h"
+#include "objects/dstu4145/tok_public_key.h"
 
 namespace orb {
 namespace {
@@ -28,6 +31,9 @@ constexpr CK_KEY_TYPE kNoKeyType = 0;
 constexpr ObjectClass kObjectClasses[] = {
     Row<TokData>(CKO_DATA, kNoKeyType, StoredKind::kData),
     Row<TokX509Certificate>(CKO_CERTIFICATE, kNoKeyType, StoredKind::kX509Certificate),
+    Row<TokUASgnDomainParams>(CKO_DOMAIN_PARAMETERS, CKK_DSTU4145, StoredKind::kNone),
+    Row<TokUASgnPrivateKey>(CKO_PRIVATE_KEY, CKK_DSTU4145, StoredKind::kDstuPrivateKey),
+    Row<TokUASgnPublicKey>(CKO_PUBLIC_KEY, CKK_DSTU4145, StoredKind::kDstuPublicKey),
 };
 
 }  // namespace
