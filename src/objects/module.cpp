@@ -1,8 +1,16 @@
 // The top of the module: tells the token which algorithms there are, and the framework how to build its Library.
+#include "objects/dstu4145/tok_derive_mechanisms.h"
 #include "objects/dstu4145/tok_domain_params.h"
 #include "objects/dstu4145/tok_hash_sign_mechanism.h"
 #include "objects/dstu4145/tok_key_pair_gen_mechanism.h"
 #include "objects/dstu4145/tok_sign_mechanism.h"
+#include "objects/gost/ecb_mechanism.h"
+#include "objects/gost/hash_mechanism.h"
+#include "objects/gost/key_gen_mechanism.h"
+#include "objects/gost/mac_mechanism.h"
+#include "objects/gost/stream_mechanisms.h"
+#include "objects/gost/tok_domain_params.h"
+#include "objects/gost/wrap_mechanism.h"
 #include "objects/object_classes.h"
 #include "token/library.h"
 #include "token/token.h"
@@ -21,10 +29,18 @@ public:
     ulpk::StorageObjectPtr NewStoredObject(StoredKind theKind) const override { return NewObjectOfKind(theKind); }
 
     void BuildMechanismList(Token& theToken) const override {
-        Register<TokUASgnKeyPairGenMechanism, TokUASgnMechanism, TokUASgnHashMechanism>(theToken);
+        Register<TokUAGostHashMechanism, TokUASgnKeyPairGenMechanism, TokUASgnMechanism, TokUASgnHashMechanism>(
+            theToken);
+        if (theToken.GetStorage().IsDHSupportedM()) {
+            Register<TokUAGostKeyGenMechanism, TokUAGostEcbMechanism, TokUAGostCntMechanism, TokUAGostCfbMechanism,
+                     TokUAGostMacMechanism, TokUAGostWrapMechanism, TokUADHCofactorDeriveMechanism>(theToken);
+        }
     }
 
-    void BuildDomainParameters(Token& theToken) const override { TokUASgnDomainParams::AddBuiltIn(theToken); }
+    void BuildDomainParameters(Token& theToken) const override {
+        TokUASgnDomainParams::AddBuiltIn(theToken);
+        TokUAGostDomainParams::AddBuiltIn(theToken);
+    }
 };
 
 constinit const UlvarCatalogue g_catalogue;

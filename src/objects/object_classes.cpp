@@ -7,6 +7,8 @@
 #include "objects/dstu4145/tok_domain_params.h"
 #include "objects/dstu4145/tok_private_key.h"
 #include "objects/dstu4145/tok_public_key.h"
+#include "objects/gost/tok_domain_params.h"
+#include "objects/gost/tok_secret_key.h"
 
 namespace orb {
 namespace {
@@ -34,6 +36,8 @@ constexpr ObjectClass kObjectClasses[] = {
     Row<TokUASgnDomainParams>(CKO_DOMAIN_PARAMETERS, CKK_DSTU4145, StoredKind::kNone),
     Row<TokUASgnPrivateKey>(CKO_PRIVATE_KEY, CKK_DSTU4145, StoredKind::kDstuPrivateKey),
     Row<TokUASgnPublicKey>(CKO_PUBLIC_KEY, CKK_DSTU4145, StoredKind::kDstuPublicKey),
+    Row<TokUAGostDomainParams>(CKO_DOMAIN_PARAMETERS, CKK_GOST28147, StoredKind::kGostDomainParams),
+    Row<TokUAGostSecretKey>(CKO_SECRET_KEY, CKK_GOST28147, StoredKind::kGostSecretKey),
 };
 
 }  // namespace

@@ -1,0 +1,32 @@
+// The attributes of a GOST key.
+#include "objects/gost/generic_secret_key.h"
+
+#include "framework/object/protection_rules.h"
+
+namespace ulpk {
+namespace {
+
+using Key = TokUAGostSecretKey;
+
+CK_RV ReadAsUnknown(const TokObject&, AttributeHolder& theEntry) {
+    theEntry.SetUnavailable();
+    return CKR_ATTRIBUTE_TYPE_INVALID;
+}
+
+constexpr AttributeRule kRules[] = {
+    SecretAttribute<&Key::GetValue, &Key::SetValue>(CKA_VALUE).OnChange(rule::ChangeKeyMaterial<&Key::SetValue>),
+    Attribute<&Key::GetValueLen>(CKA_VALUE_LEN).RefusedAtInit<CKR_ATTRIBUTE_READ_ONLY>().ReadOnly(),
+    KeyMaterialAttribute<&Key::GetGostParams, &Key::SetGostParams>(CKA_GOST_SBOXES),
+    AttributeRule{CKA_CHECK_VALUE}.OnRead(ReadAsUnknown).NeverMatching(),
+};
+
+}  // namespace
+
+constinit const AttributeLevel TokUAGostSecretKey::kAttributes{kRules, &TokSecretKey::kAttributes};
+
+void TokUAGostSecretKey::Create(const TokenPtr& theOwner, AttributeTemplate& theTemplate) {
+    Init(theOwner, theTemplate);
+    if (!theTemplate.HasUsageAttribute()) SetDefaultUsage();
+}
+
+}  // namespace ulpk
