@@ -31,6 +31,8 @@ public:
     void Update(std::span<const uint8_t> theData);
     /// Writes GetSize() bytes. The next message begins with Init.
     void Final(std::span<uint8_t> theDigest);
+    /// Forgets the message so far, and keeps the memory for the next Init.
+    void Clear() noexcept;
 
 private:
     struct State;

@@ -31,7 +31,8 @@ void RegisterHashes() {
 }
 
 struct Hash::State {
-    ~State() { explicit_bzero(&running, sizeof(running)); }
+    ~State() { Wipe(); }
+    void Wipe() { explicit_bzero(&running, sizeof(running)); }
 
     const ltc_hash_descriptor* descriptor = nullptr;
     hash_state running{};
@@ -61,6 +62,11 @@ void Hash::Update(std::span<const uint8_t> theData) {
 void Hash::Final(std::span<uint8_t> theDigest) {
     Check(IsInitialized() && theDigest.size() >= size_);
     Check(state_->descriptor->done(&state_->running, theDigest.data()) == CRYPT_OK);
+}
+
+void Hash::Clear() noexcept {
+    size_ = 0;
+    if (state_) state_->Wipe();
 }
 
 }  // namespace platform

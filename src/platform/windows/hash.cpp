@@ -82,4 +82,9 @@ void Hash::Final(std::span<uint8_t> theDigest) {
     Check(BCRYPT_SUCCESS(BCryptFinishHash(state_->running, theDigest.data(), static_cast<ULONG>(size_), 0)));
 }
 
+void Hash::Clear() noexcept {
+    size_ = 0;
+    if (state_) state_->Drop();
+}
+
 }  // namespace platform
