@@ -27,7 +27,8 @@ CK_MECHANISM_INFO TokMechanism::GetMechanismInfo() const {
 }
 
 void TokMechanism::CopyFrom(const TokMechanism& theOther) {
-    SetMechanismInfo(theOther.GetMinKeySize(), theOther.GetMaxKeySize(), theOther.GetFlags());
+    // The stored sizes, since a getter may have to wait for the token. The clone's own getters ask when they must.
+    SetMechanismInfo(theOther.minKeySize_, theOther.maxKeySize_, theOther.flags_);
     SetType(theOther.GetType());
     SetOwner(theOther.GetOwner());
 }
