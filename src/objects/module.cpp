@@ -12,6 +12,11 @@
 #include "objects/gost/tok_domain_params.h"
 #include "objects/gost/wrap_mechanism.h"
 #include "objects/object_classes.h"
+#include "objects/rsa/tok_rsa_key_pair_gen_mechanism.h"
+#include "objects/rsa/tok_rsa_pkcs1v15_mechanism.h"
+#include "objects/rsa/tok_rsa_x509_mechanism.h"
+#include "objects/sha/tok_sha_mechanisms.h"
+#include "objects/sha/tok_sha_rsa_mechanisms.h"
 #include "token/library.h"
 #include "token/token.h"
 
@@ -29,6 +34,10 @@ public:
     ulpk::StorageObjectPtr NewStoredObject(StoredKind theKind) const override { return NewObjectOfKind(theKind); }
 
     void BuildMechanismList(Token& theToken) const override {
+        if (!theToken.GetStorage().IsSecondFamily()) {
+            Register<TokRsaKeyPairGenMechanism, TokRsaX509Mechanism, TokRsaPkcs1v15Mechanism, TokSha1RsaPkcsMechanism,
+                     TokSha256RsaPkcsMechanism, TokSha1Mechanism, TokSha256Mechanism>(theToken);
+        }
         Register<TokUAGostHashMechanism, TokUASgnKeyPairGenMechanism, TokUASgnMechanism, TokUASgnHashMechanism>(
             theToken);
         if (theToken.GetStorage().IsDHSupportedM()) {

@@ -9,6 +9,8 @@
 #include "objects/dstu4145/tok_public_key.h"
 #include "objects/gost/tok_domain_params.h"
 #include "objects/gost/tok_secret_key.h"
+#include "objects/rsa/tok_rsa_private_key.h"
+#include "objects/rsa/tok_rsa_public_key.h"
 
 namespace orb {
 namespace {
@@ -33,6 +35,8 @@ constexpr CK_KEY_TYPE kNoKeyType = 0;
 constexpr ObjectClass kObjectClasses[] = {
     Row<TokData>(CKO_DATA, kNoKeyType, StoredKind::kData),
     Row<TokX509Certificate>(CKO_CERTIFICATE, kNoKeyType, StoredKind::kX509Certificate),
+    Row<TokRsaPrivateKey>(CKO_PRIVATE_KEY, CKK_RSA, StoredKind::kRsaPrivateKey),
+    Row<TokRsaPublicKey>(CKO_PUBLIC_KEY, CKK_RSA, StoredKind::kRsaPublicKey),
     Row<TokUASgnDomainParams>(CKO_DOMAIN_PARAMETERS, CKK_DSTU4145, StoredKind::kNone),
     Row<TokUASgnPrivateKey>(CKO_PRIVATE_KEY, CKK_DSTU4145, StoredKind::kDstuPrivateKey),
     Row<TokUASgnPublicKey>(CKO_PUBLIC_KEY, CKK_DSTU4145, StoredKind::kDstuPublicKey),
