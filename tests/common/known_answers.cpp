@@ -44,6 +44,14 @@ std::string JoinFrom(const Words& theWords, size_t theFirst) {
     return text;
 }
 
+/// The lines "name = value" of the section with that number.
+Record ReadNamedValues(const std::string& theFile, const std::string& theKind, int theNumber) {
+    const std::vector<Words> section = ReadSection(theFile, std::to_string(theNumber));
+    Record record{.name = theKind + " " + std::to_string(theNumber), .fields = {}};
+    for (size_t i = 1; i < section.size(); ++i) record.fields[section[i][0]] = JoinFrom(section[i], 2);
+    return record;
+}
+
 }  // namespace
 
 Bytes FromHex(std::string_view theText) {
@@ -88,10 +96,11 @@ std::vector<Record> KnownAnswers(const std::string& theKind) {
 }
 
 Record Curve(int theDegree) {
-    const std::vector<Words> section = ReadSection("curves.txt", std::to_string(theDegree));
-    Record curve{.name = "curve " + std::to_string(theDegree), .fields = {}};
-    for (size_t i = 1; i < section.size(); ++i) curve.fields[section[i][0]] = JoinFrom(section[i], 2);
-    return curve;
+    return ReadNamedValues("curves.txt", "curve", theDegree);
+}
+
+Record RsaKey(int theBits) {
+    return ReadNamedValues("rsa-keys.txt", "RSA key", theBits);
 }
 
 Bytes SBox(int theNumber) {

@@ -31,6 +31,8 @@ struct Record {
 std::vector<Record> KnownAnswers(const std::string& theKind);
 /// The curve of that degree in curves.txt.
 Record Curve(int theDegree);
+/// The key of that size in rsa-keys.txt, with its results.
+Record RsaKey(int theBits);
 /// The 64 bytes of S-box No. 1 to 10 in sboxes.txt.
 Bytes SBox(int theNumber);
 
