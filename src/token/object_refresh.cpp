@@ -58,6 +58,8 @@ ulpk::StorageObjectPtr ObjectRefresh::LoadObject(const Record& theRecord) {
         stored.Load();
     } catch (const DeviceException&) {
         failedAreas_.insert(GetAreaOf(theRecord.files));
+        if (const ulpk::ObjectPtr known = slot_.FindObjectByStorageId(theRecord.files))
+            TokenStoredObject::Of(*known)->MarkOutdated();
     } catch (const std::exception&) {
         // Its files are damaged, and reading them again would not help.
     }

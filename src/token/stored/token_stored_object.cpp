@@ -48,6 +48,10 @@ bool TokenStoredObject::IsHalfLoaded() const {
     return WithValues([](const Values& values) { return values.isHalfLoaded; });
 }
 
+void TokenStoredObject::MarkOutdated() {
+    WithValues([](Values& values) { values.isOutdated = true; });
+}
+
 bool TokenStoredObject::GetFlag(StoredFlag theFlag) const {
     return WithValues([&](const Values& values) { return (values.flags & theFlag) != 0; });
 }
@@ -117,6 +121,7 @@ bool TokenStoredObject::Values::MergeFrom(Values theFresh) {
     flags = theFresh.flags;
     fields = std::move(theFresh.fields);
     lazy.CopyFrom(theFresh.lazy);
+    isOutdated = false;
     return isChanged;
 }
 
@@ -129,6 +134,7 @@ bool TokenStoredObject::UpdateFrom(const TokenStoredObject& theFresh) {
 void TokenStoredObject::CopyFrom(const TokenStoredObject& theSource) {
     const qor::SafeBuffer sourceValue = theSource.GetLazyValue();
     Values values = theSource.GetValues();
+    values.isOutdated = false;
     values.lazy = {};
     values.lazy.Set(sourceValue);
     SetValues(std::move(values));

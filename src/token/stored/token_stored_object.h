@@ -54,6 +54,8 @@ public:
     bool IsGone() const { return isGone_; }
     void MarkGone() { isGone_ = true; }
     bool IsHalfLoaded() const;
+    /// Its files may be newer than its values. It is not saved until it has been read again.
+    void MarkOutdated();
 
     /// Allocates files if it has none, and writes its attributes and a value that has been set.
     virtual void Save();
@@ -109,6 +111,7 @@ private:
         std::map<CK_ATTRIBUTE_TYPE, qor::SafeBuffer> fields;
         LazyData lazy;
         bool isHalfLoaded = false;
+        bool isOutdated = false;
 
         /// An object that has lost one of the common flags never gets it back.
         bool MergeFrom(Values theFresh);

@@ -34,9 +34,10 @@ void TokenStoredObject::Save() {
     TokenStorage& storage = token->GetStorage();
     const TokenStorage::OperationGuard guard(storage);
     ulpk::Require(!IsGone(), CKR_OBJECT_HANDLE_INVALID);
+    const Values values = GetValues();
+    ulpk::Require(!values.isOutdated, CKR_DEVICE_ERROR);
 
     // An unchanged value is left alone: a new label must not put a certificate or a key at risk.
-    const Values values = GetValues();
     const auto newValue = values.lazy.IsSet() ? std::optional<pel::ByteView>(*values.lazy.ValuePtr()) : std::nullopt;
     const storage::AttributeRecords records = values.ToRecords(GetLayout());
     if (newValue) storage::CheckContentSize(newValue->size());
