@@ -1,9 +1,17 @@
-// Templates that make a data object or a certificate: public, and on the token.
+// Templates that find data objects and certificates, and that make them: public, and on the token.
 #pragma once
 
 #include "tests/host/template.h"
 
 namespace test {
+
+inline Template AllData() {
+    return {{CKA_CLASS, CKO_DATA}};
+}
+
+inline Template AllCertificates() {
+    return {{CKA_CLASS, CKO_CERTIFICATE}};
+}
 
 inline Template DataTemplate() {
     return {{CKA_CLASS, CKO_DATA},

@@ -4,6 +4,7 @@
 #include "tests/common/known_answers.h"
 #include "tests/host/dstu4145.h"
 #include "tests/host/fixture.h"
+#include "tests/host/objects.h"
 
 namespace test {
 namespace {
@@ -59,13 +60,14 @@ struct Row {
 
 std::vector<Row> MakeRows(bool theFlags) {
     const Template privacy{{CKA_PRIVATE, theFlags}};
-    const Template data{{CKA_CLASS, CKO_DATA}, {CKA_APPLICATION, "mail"}, {CKA_OBJECT_ID, "1.2"}, {CKA_VALUE, "note"}};
     const Template dstuCurve{{CKA_EC_PARAMS, DstuParams()}};
     const Template dstuPublic = DstuPublicKey(257, Bytes(33, 7));
     const Template dstuPrivate = DstuPrivateKey(257, Bytes(32, 7));
     return {
         {"bare data", {{CKA_CLASS, CKO_DATA}}},
-        {"data", data.With(ObjectAttributes(theFlags)).With(privacy)},
+        {"data", DataTemplate().With(ObjectAttributes(theFlags)).With(privacy)},
+        {"bare certificate", CertificateTemplate()},
+        {"certificate", FullCertificateTemplate().With(ObjectAttributes(theFlags)).With(privacy)},
 
         {"bare DSTU public key", dstuPublic},
         {"DSTU public key", dstuPublic.With(PublicKeyAttributes(theFlags)).With(privacy)},
