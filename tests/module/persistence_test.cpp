@@ -4,6 +4,7 @@
 #include "tests/common/known_answers.h"
 #include "tests/host/dstu4145.h"
 #include "tests/host/fixture.h"
+#include "tests/host/gost.h"
 #include "tests/host/objects.h"
 
 namespace test {
@@ -44,6 +45,10 @@ Template PrivateKeyAttributes(bool theFlags) {
         .With({{CKA_SUBJECT, "subject"}});
 }
 
+Template SecretKeyAttributes(bool theFlags) {
+    return ProtectedKeyAttributes(theFlags).With(Flags({CKA_ENCRYPT, CKA_VERIFY, CKA_WRAP, CKA_PRIVATE}, theFlags));
+}
+
 /// A way to make objects: C_CreateObject of the first template, unless there is a mechanism.
 struct Row {
     const char* name;
@@ -77,6 +82,14 @@ std::vector<Row> MakeRows(bool theFlags) {
         {"bare DSTU pair", dstuCurve, CKM_DSTU4145_KEY_PAIR_GEN, Template()},
         {"DSTU pair", dstuCurve.With(PublicKeyAttributes(theFlags)), CKM_DSTU4145_KEY_PAIR_GEN,
          PrivateKeyAttributes(theFlags)},
+
+        {"GOST parameters", GostParams(11, SBox(2)).With({{CKA_LABEL, "label"}}).With(privacy)},
+        {"bare GOST key", GostKey()},
+        {"GOST key", GostKey(Bytes(32, 7), 3).With(SecretKeyAttributes(theFlags))},
+        {"GOST key with a readable value", GostKey().With({{CKA_EXTRACTABLE, true}, {CKA_GOST_SBOXES, ""}})},
+        {"GOST key without a value", GostKey().Without(CKA_VALUE).With({{CKA_EXTRACTABLE, true}})},
+        {"GOST key that was always safe", GostKey().With(Flags({CKA_ALWAYS_SENSITIVE, CKA_NEVER_EXTRACTABLE}, true))},
+        {"generated GOST key", SecretKeyAttributes(theFlags), CKM_GOST28147_KEY_GEN},
     };
 }
 

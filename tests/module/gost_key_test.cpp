@@ -1,0 +1,222 @@
+// GOST keys and domain parameters as objects: their attributes, their S-boxes and their files.
+#include "tests/common/known_answers.h"
+#include "tests/host/fixture.h"
+#include "tests/host/gost.h"
+
+namespace test {
+namespace {
+
+class GostKeyObject : public TokenTest {
+protected:
+    /// The key has the value and the S-box of known_.
+    bool GivesKnownAnswer(CK_OBJECT_HANDLE theKey) const {
+        return *session_.Encrypt(CKM_GOST28147_ECB, theKey, known_.Hex("plain")) == known_.Hex("cipher");
+    }
+    CK_OBJECT_HANDLE FindKey() const { return session_.FindOne({{CKA_CLASS, CKO_SECRET_KEY}}); }
+    static std::string FileInHex(uint8_t theId) { return ToHex(sim::PeekFile(theId).value_or(Bytes())); }
+
+    const Record known_ = KnownAnswers("ecb").at(2);
+    const Bytes value_ = known_.Hex("key");
+    const Bytes sbox_ = SBox(known_.Number("sbox"));
+    const Template public_{{CKA_PRIVATE, false}};
+};
+
+TEST_F(GostKeyObject, HasItsDefaults) {
+    const CK_OBJECT_HANDLE key = *session_.Create(GostKey());
+    const CK_MECHANISM_TYPE allowed[] = {0x80420011, 0x80420012, 0x80420013, 0x80420014, 0x80420016};
+    for (const CK_ATTRIBUTE_TYPE type :
+         {CKA_TOKEN, CKA_PRIVATE, CKA_ENCRYPT, CKA_DECRYPT, CKA_WRAP, CKA_UNWRAP, CKA_SIGN, CKA_VERIFY})
+        ExpectAttributes(key, {{type, true}});
+    for (const CK_ATTRIBUTE_TYPE type : {CKA_DERIVE, CKA_LOCAL, CKA_SENSITIVE, CKA_EXTRACTABLE, CKA_TRUSTED})
+        ExpectAttributes(key, {{type, false}});
+    ExpectAttributes(key, {{CKA_VALUE_LEN, 32},
+                           {CKA_GOST_SBOXES, SBoxValue(SBox(1))},
+                           {CKA_KEY_GEN_MECHANISM, CK_UNAVAILABLE_INFORMATION},
+                           {CKA_ALLOWED_MECHANISMS, BytesOf(allowed)}});
+    EXPECT_EQ(session_.Get(key, CKA_CHECK_VALUE).rv, CKR_ATTRIBUTE_TYPE_INVALID);
+    // One usage attribute, even a false one, turns the defaults off.
+    ExpectAttributes(*session_.Create(GostKey().With({{CKA_DERIVE, false}})), {{CKA_ENCRYPT, false}});
+}
+
+TEST_F(GostKeyObject, RefusesWrongAttributesAtCreationAndLater) {
+    struct Case {
+        Attribute attribute;
+        CK_RV atCreation;
+        CK_RV later;
+    };
+    const Case cases[] = {
+        {{CKA_VALUE, Bytes(31)}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_VALUE_INVALID},
+        {{CKA_VALUE_LEN, 32}, CKR_ATTRIBUTE_READ_ONLY, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_GOST_SBOXES, FromHex("0500")}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_VALUE_INVALID},
+        {{CKA_GOST_SBOXES, SBoxName(11)}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_VALUE_INVALID},
+        {{CKA_CHECK_VALUE, "abc"}, CKR_ATTRIBUTE_TYPE_INVALID, CKR_ATTRIBUTE_TYPE_INVALID},
+        {{CKA_START_DATE, "2024022"}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_VALUE_INVALID},
+        {{CKA_LOCAL, true}, CKR_ATTRIBUTE_READ_ONLY, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_KEY_GEN_MECHANISM, 1}, CKR_ATTRIBUTE_READ_ONLY, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_ALLOWED_MECHANISMS, 1}, CKR_ATTRIBUTE_READ_ONLY, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_UL_KEY_GENERATION_DATE, "20240229120000"}, CKR_ATTRIBUTE_TYPE_INVALID, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_WRAP_TEMPLATE, ""}, CKR_ATTRIBUTE_TYPE_INVALID, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_UNWRAP_TEMPLATE, ""}, CKR_ATTRIBUTE_TYPE_INVALID, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_TRUSTED, true}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_DERIVE, true}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_ALWAYS_SENSITIVE, true}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_NEVER_EXTRACTABLE, true}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY},
+        // These three move only towards safety.
+        {{CKA_SENSITIVE, false}, CKR_OK, CKR_ATTRIBUTE_VALUE_INVALID},
+        {{CKA_EXTRACTABLE, true}, CKR_OK, CKR_ATTRIBUTE_VALUE_INVALID},
+        {{CKA_WRAP_WITH_TRUSTED, false}, CKR_OK, CKR_ATTRIBUTE_VALUE_INVALID},
+        {{CKA_SENSITIVE, true}, CKR_OK, CKR_OK},
+        {{CKA_EXTRACTABLE, false}, CKR_OK, CKR_OK},
+        {{CKA_WRAP_WITH_TRUSTED, true}, CKR_OK, CKR_OK},
+    };
+    const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_, known_.Number("sbox")));
+    for (const auto& [attribute, atCreation, later] : cases) {
+        SCOPED_TRACE(attribute.type);
+        EXPECT_EQ(session_.Create(GostKey().With({attribute})).rv, atCreation);
+        EXPECT_EQ(session_.Set(key, {attribute}), later);
+        EXPECT_EQ(session_.Copy(key, {{CKA_TOKEN, false}, attribute}).rv, later);
+    }
+    EXPECT_TRUE(GivesKnownAnswer(key));
+    ExpectAttributes(key, {{CKA_SENSITIVE, true}, {CKA_WRAP_WITH_TRUSTED, true}});
+    EXPECT_EQ(session_.Create(GostKey().With({{CKA_ALWAYS_SENSITIVE, true}, {CKA_SENSITIVE, false}})).rv,
+              CKR_ATTRIBUTE_READ_ONLY);
+}
+
+TEST_F(GostKeyObject, ShowsItsValueOnlyWhenNoFlagProtectsItAndToNoSearch) {
+    const Template open = GostKey(value_).With({{CKA_EXTRACTABLE, true}});
+    const CK_OBJECT_HANDLE key = *session_.Create(open);
+    EXPECT_EQ(*session_.Get(key, CKA_VALUE), value_);
+    EXPECT_EQ(session_.FindOne({{CKA_VALUE_LEN, 32}, {CKA_GOST_SBOXES, SBoxValue(SBox(1))}}), key);
+    for (const Attribute& unmatched : Template{{CKA_VALUE, value_},
+                                               {CKA_VALUE_LEN, 16},
+                                               {CKA_GOST_SBOXES, SBoxName(1)},
+                                               {CKA_CHECK_VALUE, ""},
+                                               {CKA_WRAP_TEMPLATE, ""},
+                                               {CKA_KEY_GEN_MECHANISM, 0UL}})
+        EXPECT_EQ(*session_.Find({{CKA_CLASS, CKO_SECRET_KEY}, unmatched}), Handles()) << unmatched.type;
+
+    for (const Attribute& protection : Template{{CKA_SENSITIVE, true},
+                                                {CKA_ALWAYS_SENSITIVE, true},
+                                                {CKA_EXTRACTABLE, false},
+                                                {CKA_NEVER_EXTRACTABLE, true}})
+        EXPECT_EQ(session_.Get(*session_.Create(open.With({protection})), CKA_VALUE).rv, CKR_ATTRIBUTE_SENSITIVE);
+}
+
+TEST_F(GostKeyObject, IsGeneratedFromTheTokensRandomNumbers) {
+    const Template open{{CKA_EXTRACTABLE, true}};
+    const CK_OBJECT_HANDLE key = *session_.GenerateKey(CKM_GOST28147_KEY_GEN, open);
+    ExpectAttributes(key, {{CKA_KEY_TYPE, CKK_GOST28147},
+                           {CKA_TOKEN, true},
+                           {CKA_PRIVATE, true},
+                           {CKA_LOCAL, true},
+                           {CKA_KEY_GEN_MECHANISM, CKM_GOST28147_KEY_GEN},
+                           {CKA_ENCRYPT, true},
+                           {CKA_SENSITIVE, false}});
+    EXPECT_THAT(*session_.Get(key, CKA_UL_KEY_GENERATION_DATE), testing::Each(testing::Ge('0')));
+    EXPECT_NE(*session_.Get(key, CKA_VALUE),
+              *session_.Get(*session_.GenerateKey(CKM_GOST28147_KEY_GEN, open), CKA_VALUE));
+
+    const std::pair<Attribute, CK_RV> refusals[] = {
+        {{CKA_CLASS, CKO_DATA}, CKR_TEMPLATE_INCONSISTENT}, {{CKA_LOCAL, true}, CKR_TEMPLATE_INCONSISTENT},
+        {{CKA_VALUE, value_}, CKR_ATTRIBUTE_TYPE_INVALID},  {{CKA_KEY_TYPE, CKK_AES}, CKR_ATTRIBUTE_VALUE_INVALID},
+        {{CKA_VALUE_LEN, 32}, CKR_ATTRIBUTE_READ_ONLY},     {{CKA_TRUSTED, true}, CKR_ATTRIBUTE_VALUE_INVALID},
+    };
+    for (const auto& [attribute, refusal] : refusals)
+        EXPECT_EQ(session_.GenerateKey(CKM_GOST28147_KEY_GEN, {attribute}).rv, refusal) << attribute.type;
+    EXPECT_EQ(session_.GenerateKey({CKM_GOST28147_KEY_GEN, {1}}, {}).rv, CKR_MECHANISM_PARAM_INVALID);
+
+    Must(C_Logout(session_));
+    EXPECT_EQ(session_.GenerateKey(CKM_GOST28147_KEY_GEN, public_.With({{CKA_TOKEN, false}})).rv,
+              CKR_USER_NOT_LOGGED_IN);
+}
+
+TEST_F(GostKeyObject, KeepsAChangedValueAndSBoxOnTheTokenAndInACopy) {
+    Must(session_.Set(*session_.Create(GostKey()), {{CKA_VALUE, value_}, {CKA_GOST_SBOXES, SBoxValue(sbox_)}}));
+    Restart();
+    const CK_OBJECT_HANDLE unread = FindKey();
+    EXPECT_TRUE(GivesKnownAnswer(*session_.Copy(unread)));
+    Must(C_DestroyObject(session_, unread));
+    Restart();
+    EXPECT_TRUE(GivesKnownAnswer(FindKey()));
+}
+
+TEST_F(GostKeyObject, UsesTheFirstSBoxThatWasRegisteredUnderAName) {
+    const CK_OBJECT_HANDLE first = *session_.Create(GostParams(11, sbox_).With({{CKA_TOKEN, false}}));
+    Must(session_.Create(GostParams(11, SBox(9))).rv);
+    Must(C_DestroyObject(session_, first));
+    const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_, 11));
+    EXPECT_TRUE(GivesKnownAnswer(key));
+    ExpectAttributes(key, {{CKA_GOST_SBOXES, SBoxName(11)}});
+}
+
+TEST_F(GostKeyObject, FindsAStoredSBoxThatIsListedAfterIt) {
+    const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_).With(public_));
+    Must(session_.Create(GostParams(11, sbox_)).rv);
+    Must(session_.Set(key, {{CKA_GOST_SBOXES, SBoxName(11)}}));
+    Restart();
+    EXPECT_TRUE(GivesKnownAnswer(FindKey()));
+}
+
+TEST_F(GostKeyObject, IsNoKeyUntilItsSBoxCanBeFound) {
+    Must(session_.Create(GostParams(11, sbox_).With({{CKA_PRIVATE, true}})).rv);
+    Must(session_.Create(GostKey(value_, 11).With(public_).With({{CKA_EXTRACTABLE, true}})).rv);
+    Restart();
+    Must(C_Logout(session_));
+    const CK_OBJECT_HANDLE key = FindKey();
+    const CK_OBJECT_HANDLE other = *session_.Create(GostKey().With(public_).With({{CKA_TOKEN, false}}));
+    EXPECT_EQ(session_.Encrypt(CKM_GOST28147_ECB, key, Bytes(8)).rv, CKR_DEVICE_ERROR);
+    EXPECT_EQ(session_.Wrap(CKM_GOST28147_WRAP, other, key).rv, CKR_DEVICE_ERROR);
+    EXPECT_EQ(session_.Copy(key, {{CKA_TOKEN, false}}).rv, CKR_DEVICE_ERROR);
+    EXPECT_EQ(session_.Get(key, CKA_VALUE).rv, CKR_ATTRIBUTE_SENSITIVE);
+
+    // The search that lists the private area brings the S-box.
+    Must(session_.Login());
+    EXPECT_EQ(session_.FindOne({{CKA_CLASS, CKO_SECRET_KEY}, {CKA_TOKEN, true}}), key);
+    EXPECT_TRUE(GivesKnownAnswer(key));
+}
+
+TEST_F(GostKeyObject, ParametersAreCheckedAndNeverChange) {
+    const Template params = GostParams(11, sbox_);
+    EXPECT_EQ(session_.Create(params.With({{CKA_ID, "name"}})).rv, CKR_ATTRIBUTE_VALUE_INVALID);
+    EXPECT_EQ(session_.Create(params.With({{CKA_GOST_SBOXES, SBoxName(1)}})).rv, CKR_ATTRIBUTE_VALUE_INVALID);
+    EXPECT_EQ(session_.Create(params.With({{CKA_COPYABLE, false}})).rv, CKR_ATTRIBUTE_READ_ONLY);
+    EXPECT_EQ(session_.Create(params.With({{CKA_LOCAL, true}})).rv, CKR_ATTRIBUTE_READ_ONLY);
+
+    const CK_OBJECT_HANDLE object = *session_.Create(params.With({{CKA_MODIFIABLE, true}}));
+    ExpectAttributes(object, params.With({{CKA_LOCAL, true}, {CKA_MODIFIABLE, false}, {CKA_COPYABLE, false}}));
+    EXPECT_EQ(session_.Set(object, {{CKA_LABEL, "new"}}), CKR_ATTRIBUTE_READ_ONLY);
+    EXPECT_EQ(session_.Copy(object).rv, CKR_COPY_PROHIBITED);
+}
+
+TEST_F(GostKeyObject, FilesHaveTheirFixedFormat) {
+    const auto hex = [](const std::string& text) { return ToHex(FromHex(text)); };
+    const std::string name = "060c2a8624020101010101010a0b";
+    Must(session_.Create(GostParams(11, sbox_).With({{CKA_LABEL, "P"}})).rv);
+    EXPECT_EQ(FileInHex(126), hex("0200 0600  0900 0100 0200"));
+    EXPECT_EQ(FileInHex(1), "");
+    EXPECT_EQ(FileInHex(2),
+              hex("0200 6500  ff8e 0400 00000400  118e 4200 0440" + ToHex(sbox_) + "0300 0100 50  0201 0e00" + name));
+
+    Must(session_
+             .Create(GostKey(value_, 11)
+                         .With({{CKA_LABEL, "K"},
+                                {CKA_ID, "I"},
+                                {CKA_START_DATE, "20240229"},
+                                {CKA_END_DATE, "20341231"},
+                                {CKA_SENSITIVE, true},
+                                {CKA_WRAP_WITH_TRUSTED, true}}))
+             .rv);
+    EXPECT_EQ(FileInHex(179), hex("0200 0600  0a00 8000 8100"));
+    EXPECT_EQ(FileInHex(128), hex("0200 2000" + ToHex(value_)));
+    EXPECT_EQ(FileInHex(129), hex("0200 4400  ff8e 0400 b3170100  6601 0400 00000000  118e 0e00" + name +
+                                  "0300 0100 4b  0201 0100 49"
+                                  "1001 0800 3230323430323239  1101 0800 3230333431323331"));
+
+    // A generated key is local, names its mechanism, and ends with its creation time.
+    const CK_OBJECT_HANDLE generated = *session_.GenerateKey(CKM_GOST28147_KEY_GEN, {});
+    EXPECT_EQ(FileInHex(131), hex("0200 6800  ff8e 0400 b3160400  6601 0400 41004280  118e 4200 0440" + ToHex(SBox(1)) +
+                                  "028e 0e00" + ToHex(*session_.Get(generated, CKA_UL_KEY_GENERATION_DATE))));
+}
+
+}  // namespace
+}  // namespace test
