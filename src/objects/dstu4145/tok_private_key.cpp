@@ -2,7 +2,6 @@
 #include "objects/dstu4145/tok_private_key.h"
 
 #include "objects/dstu4145/key_curve.h"
-#include "objects/dstu4145/key_fields.h"
 
 namespace orb {
 
@@ -35,7 +34,7 @@ CK_ULONG TokUASgnPrivateKey::GetSize() const {
 }
 
 const StoredLayout& TokUASgnPrivateKey::GetLayout() const {
-    static constexpr StoredLayout kLayout{StoredKind::kDstuPrivateKey, kPrivateKeyFlags, kUASgnKeyFields,
+    static constexpr StoredLayout kLayout{StoredKind::kDstuPrivateKey, kPrivateKeyFlags, kKeyFields<CKA_EC_PARAMS>,
                                           kPrivateKeyDefaultFlags};
     return kLayout;
 }

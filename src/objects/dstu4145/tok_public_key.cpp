@@ -1,7 +1,6 @@
 // The point and the file layout of a DSTU 4145 public key.
 #include "objects/dstu4145/tok_public_key.h"
 
-#include "objects/dstu4145/key_fields.h"
 #include "orbcrypt/dstu4145_formats.h"
 
 namespace orb {
@@ -28,7 +27,7 @@ ulpk::ObjectPtr TokUASgnPublicKey::Copy() const {
 }
 
 const StoredLayout& TokUASgnPublicKey::GetLayout() const {
-    static constexpr StoredLayout kLayout{StoredKind::kDstuPublicKey, kPublicKeyFlags, kUASgnKeyFields};
+    static constexpr StoredLayout kLayout{StoredKind::kDstuPublicKey, kPublicKeyFlags, kKeyFields<CKA_EC_PARAMS>};
     return kLayout;
 }
 

@@ -8,20 +8,8 @@
 namespace orb {
 namespace {
 
-using enum StoredLayout::Presence;
-
 constexpr uint32_t kFlags = kProtectedKeyFlags | kFlagEncrypt | kFlagVerify | kFlagWrap | kFlagTrusted;
-constexpr StoredLayout::Field kFields[] = {
-    {CKA_KEY_GEN_MECHANISM, kAlwaysAsNumber},
-    {CKA_GOST_SBOXES, kAlways},
-    {CKA_LABEL},
-    {CKA_ID},
-    {CKA_START_DATE},
-    {CKA_END_DATE},
-    {CKA_UL_KEY_GENERATION_DATE},
-    {CKA_SUBJECT},
-};
-constexpr StoredLayout kLayout{StoredKind::kGostSecretKey, kFlags, kFields};
+constexpr StoredLayout kLayout{StoredKind::kGostSecretKey, kFlags, kKeyFields<CKA_GOST_SBOXES>};
 
 /// No attribute, and not saved. As a field, the S-box in use follows its attribute through copies and refreshes.
 constexpr CK_ATTRIBUTE_TYPE kDkeField = CKA_VENDOR_DEFINED;

@@ -41,6 +41,19 @@ protected:
     }
 };
 
+/// The records of a key's attribute file. Those of its algorithm are written even when empty.
+template <CK_ATTRIBUTE_TYPE... OfAlgorithm>
+inline constexpr auto kKeyFields = std::to_array<StoredLayout::Field>({
+    {CKA_KEY_GEN_MECHANISM, StoredLayout::Presence::kAlwaysAsNumber},
+    {OfAlgorithm, StoredLayout::Presence::kAlways}...,
+    {CKA_LABEL},
+    {CKA_ID},
+    {CKA_START_DATE},
+    {CKA_END_DATE},
+    {CKA_UL_KEY_GENERATION_DATE},
+    {CKA_SUBJECT},
+});
+
 inline constexpr uint32_t kKeyFlags = kCommonFlags | kFlagDerive | kFlagLocal;
 inline constexpr uint32_t kPublicKeyFlags =
     kKeyFlags | kFlagTrusted | kFlagEncrypt | kFlagVerify | kFlagVerifyRecover | kFlagWrap;

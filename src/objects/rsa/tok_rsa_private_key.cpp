@@ -6,17 +6,8 @@
 namespace orb {
 namespace {
 
-constexpr StoredLayout::Field kFields[] = {
-    {CKA_KEY_GEN_MECHANISM, StoredLayout::Presence::kAlwaysAsNumber},
-    {CKA_MODULUS, StoredLayout::Presence::kAlways},
-    {CKA_LABEL},
-    {CKA_ID},
-    {CKA_START_DATE},
-    {CKA_END_DATE},
-    {CKA_UL_KEY_GENERATION_DATE},
-    {CKA_SUBJECT},
-};
-constexpr StoredLayout kLayout{StoredKind::kRsaPrivateKey, kPrivateKeyFlags, kFields, kPrivateKeyDefaultFlags};
+constexpr StoredLayout kLayout{StoredKind::kRsaPrivateKey, kPrivateKeyFlags, kKeyFields<CKA_MODULUS>,
+                               kPrivateKeyDefaultFlags};
 
 /// In the order in which the token takes them. The first two are as long as the modulus, the others half as long.
 constexpr std::array<CK_ATTRIBUTE_TYPE, 7> kKeyParts = {

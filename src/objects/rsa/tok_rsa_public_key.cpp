@@ -7,16 +7,7 @@
 namespace orb {
 namespace {
 
-constexpr StoredLayout::Field kFields[] = {
-    {CKA_KEY_GEN_MECHANISM, StoredLayout::Presence::kAlwaysAsNumber},
-    {CKA_LABEL},
-    {CKA_ID},
-    {CKA_START_DATE},
-    {CKA_END_DATE},
-    {CKA_UL_KEY_GENERATION_DATE},
-    {CKA_SUBJECT},
-};
-constexpr StoredLayout kLayout{StoredKind::kRsaPublicKey, kPublicKeyFlags, kFields};
+constexpr StoredLayout kLayout{StoredKind::kRsaPublicKey, kPublicKeyFlags, kKeyFields<>};
 
 constexpr size_t kExponentFieldSize = kNumberLengthSize + RsaFixedPublicExponent.size();
 
