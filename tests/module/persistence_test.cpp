@@ -6,6 +6,7 @@
 #include "tests/host/fixture.h"
 #include "tests/host/gost.h"
 #include "tests/host/objects.h"
+#include "tests/host/rsa.h"
 
 namespace test {
 namespace {
@@ -65,6 +66,7 @@ struct Row {
 
 std::vector<Row> MakeRows(bool theFlags) {
     const Template privacy{{CKA_PRIVATE, theFlags}};
+    const Template rsaSize{{CKA_MODULUS_BITS, 512}};
     const Template dstuCurve{{CKA_EC_PARAMS, DstuParams()}};
     const Template dstuPublic = DstuPublicKey(257, Bytes(33, 7));
     const Template dstuPrivate = DstuPrivateKey(257, Bytes(32, 7));
@@ -73,6 +75,13 @@ std::vector<Row> MakeRows(bool theFlags) {
         {"data", DataTemplate().With(ObjectAttributes(theFlags)).With(privacy)},
         {"bare certificate", CertificateTemplate()},
         {"certificate", FullCertificateTemplate().With(ObjectAttributes(theFlags)).With(privacy)},
+
+        {"bare RSA public key", RsaPublicKey()},
+        {"RSA public key", RsaPublicKey().With(PublicKeyAttributes(theFlags)).With(privacy)},
+        {"bare RSA private key", RsaPrivateKey()},
+        {"RSA private key", RsaPrivateKey().With(PrivateKeyAttributes(theFlags))},
+        {"RSA pair", rsaSize.With(PublicKeyAttributes(theFlags)), CKM_RSA_PKCS_KEY_PAIR_GEN,
+         PrivateKeyAttributes(theFlags)},
 
         {"bare DSTU public key", dstuPublic},
         {"DSTU public key", dstuPublic.With(PublicKeyAttributes(theFlags)).With(privacy)},
