@@ -28,6 +28,7 @@ void Register(Token& theToken) {
     (theToken.RegisterMechanism(std::make_shared<Mechanisms>()), ...);
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): a global needs a trivial one, and nothing deletes it
 class UlvarCatalogue final : public Catalogue {
 public:
     void RegisterObjectClasses() const override { RegisterTokenObjectClasses(); }
