@@ -38,8 +38,8 @@ void ObjectRefresh::QueueHalfLoadedObjects() {
 void ObjectRefresh::LoadListedObjects() {
     QueueHalfLoadedObjects();
     // Domain parameters first: they register the S-boxes that keys name.
-    std::ranges::stable_partition(records_,
-                                  [](const Record& record) { return record.kind == StoredKind::kGostDomainParams; });
+    std::stable_partition(records_.begin(), records_.end(),
+                          [](const Record& record) { return record.kind == StoredKind::kGostDomainParams; });
     for (const Record& record : records_) {
         if (const ulpk::StorageObjectPtr fresh = LoadObject(record)) seen_.insert(TakeIn(fresh, record.files));
     }
