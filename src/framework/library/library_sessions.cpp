@@ -7,7 +7,7 @@ namespace {
 
 /// A login ends with the token's last session.
 void LogOutIfUnused(Slot& theSlot, Token& theToken) {
-    if (theToken.GetSessionCount() == 0) BestEffort([&] { theToken.Logout(); });
+    if (theToken.GetSessionCount() == 0 && theToken.IsLoginRecorded()) BestEffort([&] { theToken.Logout(); });
     theSlot.RetryDeferredDestructions();
 }
 

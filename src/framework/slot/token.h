@@ -90,6 +90,8 @@ public:
     virtual bool IsLoggedIn() = 0;
     virtual bool IsUserLoggedIn() { return login_ == LoginState::kUser; }
     virtual bool IsUserLoggedInRaw() { return login_ == LoginState::kUser; }
+    /// A login has not been followed by a logout, whatever has become of it on the device.
+    bool IsLoginRecorded() const { return login_ != LoginState::kNobody; }
     bool IsSOLoggedIn() const { return login_ == LoginState::kSecurityOfficer; }
     void SetSOLoggedIn() { login_ = LoginState::kSecurityOfficer; }
     void SetUserLoggedIn() { login_ = LoginState::kUser; }

@@ -91,6 +91,7 @@ void TokenStorage::InitializeSO(pel::ByteView thePin, pel::ByteView theLabel) {
     Call([&] { return device_->InitializeSO(thePin, random, theLabel); });
     isDamaged_ = false;
     revision_ = 0;
+    revisionTime_.Stamp();
     label_.clear();
     infoTime_.Clear();
 }
