@@ -100,9 +100,9 @@ Result<Handles> Session::Find(const Template& theTemplate) const {
     Handles found(1024);
     CK_ULONG count = 0;
     const CK_RV rv = C_FindObjects(handle, found.data(), Size(found), &count);
-    C_FindObjectsFinal(handle);
+    const CK_RV ended = C_FindObjectsFinal(handle);
     found.resize(count);
-    return {rv, found};
+    return {rv != CKR_OK ? rv : ended, found};
 }
 
 CK_OBJECT_HANDLE Session::FindOne(const Template& theTemplate) const {

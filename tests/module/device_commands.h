@@ -1,0 +1,29 @@
+// The token's commands by name, for tests that watch them or make them fail.
+#pragma once
+
+#include <atomic>
+
+#include "sim/control.h"
+
+namespace test::command {
+
+inline constexpr uint8_t kReadInfo = 0x10;
+inline constexpr uint8_t kChangeUserPin = 0x33;
+inline constexpr uint8_t kOpenSession = 0x36;
+inline constexpr uint8_t kCloseSession = 0x37;
+inline constexpr uint8_t kLogin = 0x38;
+inline constexpr uint8_t kLogout = 0x39;
+inline constexpr uint8_t kReadLoginState = 0x3A;
+inline constexpr uint8_t kRandom = 0xA1;
+inline constexpr uint8_t kSign = 0xA4;
+inline constexpr uint8_t kLoadKey = 0xB0;
+
+/// The next theTimes commands of that kind end with the transport's code and never reach the token.
+inline void Fail(uint8_t theCommand, uint32_t theCode, int theTimes = 1) {
+    const auto left = std::make_shared<std::atomic<int>>(theTimes);
+    sim::BeforeApdu(sim::kEveryApdu, [=](sim::Exchange& exchange) {
+        if (exchange.command == theCommand && (*left)-- > 0) exchange.transportError = theCode;
+    });
+}
+
+}  // namespace test::command

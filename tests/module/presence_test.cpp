@@ -1,0 +1,133 @@
+// A token that is pulled, put back or exchanged, and how long the module believes what it last heard.
+#include "tests/host/fixture.h"
+#include "tests/host/inquiries.h"
+#include "tests/module/device_commands.h"
+
+namespace test {
+namespace {
+
+using std::chrono::seconds;
+
+using Presence = TokenTest;
+
+TEST_F(Presence, ARemovalIsReportedOnceAndEndsSessionsLoginAndHandles) {
+    const Session other = *Session::Open();
+    const CK_OBJECT_HANDLE object = *session_.Create({{CKA_CLASS, CKO_DATA}, {CKA_LABEL, "kept"}});
+    sim::Pull();
+    ExpireCaches();
+    EXPECT_EQ(GenerateRandom(session_, 1).rv, CKR_DEVICE_REMOVED);
+    EXPECT_EQ(GetSessionInfo(other).rv, CKR_SESSION_HANDLE_INVALID);
+    EXPECT_EQ(GetTokenInfo().rv, CKR_TOKEN_NOT_PRESENT);
+    EXPECT_EQ(*ListSlots(true), SlotIds());
+
+    sim::Reinsert();
+    const Session session = *Session::Open();
+    EXPECT_EQ(StateOf(session), CKS_RW_PUBLIC_SESSION);
+    Must(session.Login());
+    EXPECT_EQ(session.Get(object, CKA_LABEL).rv, CKR_OBJECT_HANDLE_INVALID);
+    EXPECT_NE(session.FindOne({{CKA_LABEL, "kept"}}), object);
+    EXPECT_EQ(session.Digest(CKM_SHA_1, ToBytes("abc")).rv, CKR_OK);
+    EXPECT_EQ(sim::GetUsage().cardHandles, 1U);
+}
+
+TEST_F(Presence, EveryKindOfCallNoticesARemoval) {
+    const std::function<CK_RV()> calls[] = {
+        [&] { return GetSessionInfo(session_).rv; }, [&] { return GetTokenInfo().rv; },
+        [&] { return Session::Open().rv; },          [&] { return C_CloseSession(session_); },
+        [&] { return C_CloseAllSessions(0); },       [&] { return session_.Create({{CKA_CLASS, CKO_DATA}}).rv; },
+    };
+    for (const auto& call : calls) {
+        sim::Reinsert();
+        Restart();
+        sim::Pull();
+        ExpireCaches();
+        EXPECT_EQ(call(), CKR_DEVICE_REMOVED) << "call " << &call - calls;
+        EXPECT_EQ(GetSessionInfo(session_).rv, CKR_SESSION_HANDLE_INVALID) << "call " << &call - calls;
+    }
+}
+
+TEST_F(Presence, AFailedCommandEndsTheBeliefThatTheTokenIsThere) {
+    sim::Pull();
+    EXPECT_EQ(GetSessionInfo(session_).rv, CKR_OK);
+    EXPECT_EQ(GenerateRandom(session_, 1).rv, CKR_DEVICE_ERROR);
+    EXPECT_EQ(GetSessionInfo(session_).rv, CKR_DEVICE_REMOVED);
+}
+
+TEST_F(Presence, ATokenThatWasAwayUnnoticedStartsAfresh) {
+    sim::Pull();
+    sim::Reinsert();
+    ExpireCaches();
+    EXPECT_EQ(GetSessionInfo(session_).rv, CKR_DEVICE_REMOVED);
+    EXPECT_EQ(StateOf(*Session::Open()), CKS_RW_PUBLIC_SESSION);
+}
+
+TEST_F(Presence, AnExchangedTokenInheritsNothingAndNeverSeesTheOldPin) {
+    StartWith({.token = {.hardwareMajor = 3}});
+    const sim::Snapshot second = sim::TakeSnapshot();
+    for (const CK_USER_TYPE user : {CKU_USER, CKU_SO}) {
+        StartWith({});
+        Must(session_.Create({{CKA_CLASS, CKO_DATA}, {CKA_PRIVATE, false}}).rv);
+        Must(GenerateRandom(session_, 1).rv);
+        Must(session_.Login(user, user == CKU_SO ? kSoPin : kUserPin));
+        sim::Restore(second);
+        sim::Pull();
+        sim::Reinsert();
+
+        TakeCommands();
+        EXPECT_NE(session_.Login(), CKR_OK);
+        EXPECT_EQ(session_.Login(), CKR_DEVICE_REMOVED);
+        EXPECT_THAT(TakeCommands(), testing::Each(command::kReadInfo));
+
+        const Session session = *Session::Open();
+        EXPECT_EQ(StateOf(session), CKS_RW_PUBLIC_SESSION);
+        EXPECT_EQ(session.InitPin(kUserPin), CKR_USER_NOT_LOGGED_IN);
+        EXPECT_EQ(GenerateRandom(session, 1).rv, CKR_USER_NOT_LOGGED_IN);
+        EXPECT_EQ(*session.Find({{CKA_CLASS, CKO_DATA}}), Handles());
+        EXPECT_EQ(Text((*GetTokenInfo()).serialNumber), sim::GetSerialNumber());
+        EXPECT_EQ(Text((*GetTokenInfo()).hardwareVersion), "3.15");
+        CK_MECHANISM_INFO info;
+        EXPECT_EQ(C_GetMechanismInfo(0, CKM_DSTUDH_COFACTOR_DERIVE, &info), CKR_MECHANISM_INVALID);
+    }
+}
+
+TEST_F(Presence, TheSessionsOfABlankTokenEndWithItToo) {
+    sim::Swap();
+    ExpireCaches();
+    const Session session = *Session::Open();
+    sim::Pull();
+    EXPECT_EQ(Session::Open().rv, CKR_DEVICE_REMOVED);
+    sim::Reinsert();
+    EXPECT_EQ(InitToken(0), CKR_OK);
+    EXPECT_EQ(GetSessionInfo(session).rv, CKR_SESSION_HANDLE_INVALID);
+}
+
+using Caches = TokenTest;
+
+TEST_F(Caches, PresenceAndLoginAreConfirmedAfterFiveSeconds) {
+    const auto commandsAfter = [&](seconds wait) {
+        AdvanceClock(wait);
+        TakeCommands();
+        Must(GetSessionInfo(session_).rv);
+        return TakeCommands();
+    };
+    EXPECT_EQ(commandsAfter(seconds(4)), Bytes());
+    EXPECT_EQ(commandsAfter(seconds(2)), (Bytes{command::kReadInfo, command::kReadLoginState}));
+    EXPECT_EQ(commandsAfter(seconds(4)), Bytes());
+    Must(C_Logout(session_));
+    EXPECT_EQ(commandsAfter(seconds(6)), Bytes{command::kReadInfo}) << "being logged out needs no confirmation";
+}
+
+TEST_F(Caches, TheInformationRecordIsReadAgainAfterAMinute) {
+    const auto countCommandsAfter = [&](seconds wait) {
+        AdvanceClock(wait);
+        TakeCommands();
+        Must(GetTokenInfo().rv);
+        return TakeCommands().size();
+    };
+    EXPECT_EQ(countCommandsAfter(seconds(0)), 0U);
+    EXPECT_EQ(countCommandsAfter(seconds(59)), 1U) << "only the presence check";
+    EXPECT_EQ(countCommandsAfter(seconds(2)), 6U) << "the six fields of the record";
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,109 @@
+// Opening and closing sessions, and drawing random bytes in them.
+#include "tests/host/fixture.h"
+#include "tests/host/inquiries.h"
+#include "tests/module/device_commands.h"
+
+namespace test {
+namespace {
+
+using Sessions = TokenTest;
+
+TEST_F(Sessions, AreLimitedToAHundredAndNeverReuseAHandle) {
+    for (CK_SESSION_HANDLE handle = 2; handle <= 100; ++handle)
+        ASSERT_EQ((*Session::Open(0, CKF_SERIAL_SESSION)).handle, handle);
+    EXPECT_EQ(CK_FLAGS{(*GetSessionInfo(1)).flags}, CKF_SERIAL_SESSION | CKF_RW_SESSION);
+    EXPECT_EQ(CK_FLAGS{(*GetSessionInfo(2)).flags}, CKF_SERIAL_SESSION);
+    EXPECT_EQ(Session::Open().rv, CKR_SESSION_COUNT);
+
+    EXPECT_EQ(C_CloseSession(100), CKR_OK);
+    EXPECT_EQ(C_CloseSession(100), CKR_SESSION_HANDLE_INVALID);
+    EXPECT_EQ((*Session::Open()).handle, 101U);
+    Must(C_CloseAllSessions(0));
+    EXPECT_EQ((*Session::Open()).handle, 102U);
+}
+
+TEST_F(Sessions, TakeTheirOwnObjectsWithThemAndTheLastOneTheLogin) {
+    const Template data{{CKA_CLASS, CKO_DATA}};
+    const Session other = *Session::Open();
+    const CK_OBJECT_HANDLE stored = *other.Create(data);
+    Must(other.Create(data.With({{CKA_TOKEN, false}})).rv);
+    const CK_OBJECT_HANDLE own = *session_.Create(data.With({{CKA_TOKEN, false}}));
+
+    Must(C_CloseSession(other));
+    EXPECT_EQ(*session_.Find(data), (Handles{stored, own}));
+    EXPECT_EQ(StateOf(session_), CKS_RW_USER_FUNCTIONS);
+
+    Must(C_CloseSession(session_));
+    EXPECT_EQ(sim::GetUsage().deviceSessions, 0U);
+    EXPECT_EQ(StateOf(*Session::Open()), CKS_RW_PUBLIC_SESSION);
+}
+
+TEST_F(Sessions, OfOtherSlotsSurviveClosingAll) {
+    sim::AddReader();
+    Must(ListSlots().rv);
+    PrepareToken(1);
+    const Session other = *Session::Open(1);
+    EXPECT_EQ(StateOf(other), CKS_RW_PUBLIC_SESSION);
+    Must(other.Login());
+
+    EXPECT_EQ(C_CloseAllSessions(0), CKR_OK);
+    EXPECT_EQ(GetSessionInfo(session_).rv, CKR_SESSION_HANDLE_INVALID);
+    EXPECT_EQ(StateOf(*Session::Open(0)), CKS_RW_PUBLIC_SESSION);
+    EXPECT_EQ(StateOf(other), CKS_RW_USER_FUNCTIONS);
+}
+
+TEST_F(Sessions, CannotSaveAnOperationAndLoseItAtTheLogout) {
+    Bytes state(64);
+    CK_ULONG length = 7;
+    Must(C_DigestInit(session_, Mechanism(CKM_SHA_1).Data()));
+    EXPECT_EQ(C_GetOperationState(session_, nullptr, &length), CKR_STATE_UNSAVEABLE);
+    EXPECT_EQ(length, 7U);
+    EXPECT_EQ(C_SetOperationState(session_, state.data(), 64, 0, 0), CKR_STATE_UNSAVEABLE);
+    EXPECT_EQ(session_.Update(C_DigestUpdate, state), CKR_OK);
+
+    Must(C_Logout(*Session::Open()));
+    EXPECT_EQ(session_.Update(C_DigestUpdate, state), CKR_OPERATION_NOT_INITIALIZED);
+}
+
+using Random = TokenTest;
+
+TEST_F(Random, HandsOutEveryByteOfTheTokenOnceAndInOrder) {
+    Bytes fromToken;
+    sim::AfterApdu(sim::kEveryApdu, [&](const sim::Exchange& exchange) {
+        fromToken.insert(fromToken.end(), exchange.answer->begin() + 2, exchange.answer->end() - 2);
+    });
+    TakeCommands();
+    Bytes drawn;
+    const std::pair<CK_ULONG, size_t> countsAndBlocks[] = {{32, 1}, {40, 2}, {10, 0}, {15, 1}, {31, 0}};
+    for (const auto& [count, blocks] : countsAndBlocks) {
+        const Bytes bytes = *GenerateRandom(session_, count);
+        drawn.insert(drawn.end(), bytes.begin(), bytes.end());
+        EXPECT_EQ(TakeCommands(), Bytes(blocks, command::kRandom)) << count;
+    }
+    EXPECT_EQ(drawn, fromToken);
+}
+
+TEST_F(Random, IsSeededWithAtMost64BytesAndKeepsItsPool) {
+    Bytes seed(1024, 0x5E);
+    Must(GenerateRandom(session_, 1).rv);
+    TakeCommands();
+    ASSERT_EQ(C_SeedRandom(session_, seed.data(), 1024), CKR_OK);
+    Must(GenerateRandom(session_, 31).rv);
+
+    const std::vector<sim::SentApdu> sent = sim::TakeApdus();
+    ASSERT_EQ(sent.size(), 1U);
+    const Bytes tail(sent[0].bytes.end() - 68, sent[0].bytes.end() - 3);
+    seed.resize(64);
+    seed.insert(seed.begin(), 64);
+    EXPECT_EQ(tail, seed);
+}
+
+TEST_F(Random, NeedsTheUser) {
+    CK_BYTE seed = 1;
+    Must(C_Logout(session_));
+    EXPECT_EQ(GenerateRandom(session_, 1).rv, CKR_USER_NOT_LOGGED_IN);
+    EXPECT_EQ(C_SeedRandom(session_, &seed, 1), CKR_USER_NOT_LOGGED_IN);
+}
+
+}  // namespace
+}  // namespace test
