@@ -1,0 +1,147 @@
+// The module as a guest: however the host ends or unloads it, nothing crashes and nothing is left behind.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <latch>
+#include <thread>
+
+#include "tests/loaded/module.h"
+
+namespace test {
+namespace {
+
+using testing::ExitedWithCode;
+
+class Guest : public testing::Test {
+protected:
+    Guest() {
+        sim::StartOver();
+        sim::RecordApdus(false);
+        Module().PrepareToken();
+    }
+};
+
+using GuestDeathTest = Guest;
+
+/// Never unloaded, as in a host that leaves that to its exit.
+const Module* g_module = nullptr;
+
+void LoadAndLogIn() {
+    g_module = new Module;
+    g_module->Initialize();
+    g_module->LogIn();
+}
+
+[[noreturn]] void Exit() {
+    std::exit(0);  // NOLINT(concurrency-mt-unsafe)
+}
+
+void FinalizeAtExit() {
+    const auto finalize = [] {
+        g_module->Finalize();
+        if (sim::GetUsage() == sim::Usage()) std::fputs("finalised", stderr);
+    };
+    if (std::atexit(finalize) != 0) std::abort();
+}
+
+TEST_F(GuestDeathTest, TheHostMayExitWithoutFinalising) {
+    EXPECT_EXIT((LoadAndLogIn(), Exit()), ExitedWithCode(0), testing::IsEmpty());
+}
+
+TEST_F(GuestDeathTest, TheHostMayFinaliseFromAnExitHandlerOfAnyAge) {
+    EXPECT_EXIT((FinalizeAtExit(), LoadAndLogIn(), Exit()), ExitedWithCode(0), "^finalised$");
+    EXPECT_EXIT((LoadAndLogIn(), FinalizeAtExit(), Exit()), ExitedWithCode(0), "^finalised$");
+}
+
+// What the abandoned initialisation held is lost, so this host leaves without a leak check.
+TEST_F(GuestDeathTest, TheHostMayUnloadWithoutFinalisingAndLoadAgain) {
+    EXPECT_EXIT((LoadAndLogIn(), delete g_module, LoadAndLogIn(), std::_Exit(0)), ExitedWithCode(0), "");
+}
+
+TEST_F(Guest, IsReallyUnloadedAlsoWhileAThreadThatUsedItLivesOn) {
+    for (int round = 0; round < 3; ++round) {
+        std::optional<Module> module(std::in_place);
+        std::latch used(1);
+        std::latch unloaded(1);
+        std::thread worker([&] {
+            module->Initialize();
+            EXPECT_EQ((*module)->C_DestroyObject(module->LogIn(), 9999), CKR_OBJECT_HANDLE_INVALID);
+            module->Finalize();
+            used.count_down();
+            unloaded.wait();
+        });
+        used.wait();
+        EXPECT_TRUE(system::IsLoaded(ULVAR_MODULE));
+        module.reset();
+        EXPECT_FALSE(system::IsLoaded(ULVAR_MODULE));
+        unloaded.count_down();
+        worker.join();
+        EXPECT_EQ(sim::GetUsage(), sim::Usage());
+    }
+}
+
+TEST_F(Guest, LeaksNothingInAThousandRounds) {
+    constexpr size_t kRounds = 1000;
+    const Module module;
+    const auto run = [&](size_t rounds) {
+        for (size_t round = 0; round < rounds; ++round) {
+            module.Initialize();
+            module.LogIn();
+            module.Finalize();
+        }
+        return system::CountHeapBytes();
+    };
+    const size_t warm = run(20);
+    // The allocator's caches move a little; the smallest block lost in each round would weigh more.
+    EXPECT_LT(run(kRounds), warm + 8 * kRounds);
+    EXPECT_EQ(sim::GetUsage(), sim::Usage());
+}
+
+#ifdef _WIN32
+// Other DLLs go on calling from their own DllMain, after the module's has run.
+TEST_F(Guest, GivesFixedAnswersOnceTheProcessHasDetachedIt) {
+    constexpr unsigned long kProcessDetach = 0;
+    const Module module;
+    using EntryPoint = int (*)(void*, unsigned long, void*);
+    reinterpret_cast<EntryPoint>(system::FindExport(module.GetLibrary(), "DllMain"))(nullptr, kProcessDetach, nullptr);
+
+    EXPECT_THAT((std::array{module->C_Finalize(nullptr), module->C_CloseSession(1), module->C_CloseAllSessions(0)}),
+                testing::Each(CKR_OK));
+    EXPECT_THAT(
+        (std::array{module->C_Initialize(nullptr), module->C_GetInfo(nullptr),
+                    module->C_GetSlotList(CK_FALSE, nullptr, nullptr),
+                    module->C_OpenSession(0, 0, nullptr, nullptr, nullptr), module->C_GetSessionInfo(1, nullptr),
+                    module->C_Login(1, CKU_USER, nullptr, 0), module->C_Logout(1), module->C_InitPIN(1, nullptr, 0),
+                    module->C_SetPIN(1, nullptr, 0, nullptr, 0), module->C_CopyObject(1, 1, nullptr, 0, nullptr),
+                    module->C_DestroyObject(1, 1)}),
+        testing::Each(CKR_FUNCTION_FAILED));
+}
+#endif
+
+size_t g_blocksWithPin = 0;
+size_t g_blocksWithLabel = 0;
+
+// C_Finalize frees all that the module has allocated, so every block passes the watcher.
+TEST_F(Guest, LeavesNoPinInTheMemoryThatItFrees) {
+    const Module module;
+    system::WatchReleasedBlocks(module.GetLibrary(), [](std::string_view block) {
+        g_blocksWithPin += block.find("secret PIN") != block.npos ? 1 : 0;
+        g_blocksWithLabel += block.find(kLabel) != block.npos ? 1 : 0;
+    });
+    module.PrepareToken();
+    module.Initialize();
+    for (const auto& [user, pin] : {std::pair(CKU_USER, kUserPin), std::pair(CKU_SO, kSoPin)}) {
+        const CK_SESSION_HANDLE session = module.LogIn(user);
+        EXPECT_EQ(module->C_SetPIN(session, Pointer(pin), pin.size(), Pointer(pin), pin.size()), CKR_OK);
+        EXPECT_EQ(module->C_Login(session, user, Pointer(pin), pin.size() - 1), CKR_PIN_INCORRECT);
+        sim::BeforeApdu(1, [](sim::Exchange&) { sim::Reset(); });
+        EXPECT_EQ(module->C_Login(session, user, Pointer(pin), pin.size()), CKR_OK);
+    }
+    module.Finalize();
+
+    EXPECT_EQ(g_blocksWithPin, 0U);
+    EXPECT_GT(g_blocksWithLabel, 0U) << "the watcher finds what is not wiped";
+}
+
+}  // namespace
+}  // namespace test
