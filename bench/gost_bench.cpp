@@ -1,99 +1,62 @@
 // Each piece of work is a whole operation on 1 MiB, from setting the key to the result. The S-boxes differ between
 // the libraries, which changes nothing in the amount of work.
-#include "bench/gost_bench.h"
-
 #include <gcrypt.h>
 #include <nettle/gosthash94.h>
 
-#include <algorithm>
-#include <memory>
-#include <random>
 #include <stdexcept>
 
-#include "orbcrypt/dke.h"
-#include "orbcrypt/g28147_cfb.h"
-#include "orbcrypt/g28147_ecb.h"
-#include "orbcrypt/g28147_hmac.h"
-#include "orbcrypt/g28147_ofb.h"
-#include "orbcrypt/g34311.h"
+#include "bench/benchmarks.h"
+#include "bench/session.h"
 
 namespace bench {
 namespace {
 
-using orb::GostDirection;
-
 constexpr size_t kSize = size_t{1} << 20;
-
-std::vector<uint8_t> RandomBytes(size_t theSize) {
-    std::vector<uint8_t> bytes(theSize);
-    std::ranges::generate(bytes, std::mt19937(std::random_device()()));
-    return bytes;
-}
+constexpr size_t kKeySize = 32;
+constexpr size_t kIvSize = 8;
+constexpr size_t kMacSize = 4;
 
 struct Data {
-    Data() { orb::ExpandDke(orb::kDefaultDke, sbox); }
+    explicit Data(const Module& theModule) : session(theModule) {}
 
-    std::vector<uint8_t> key = RandomBytes(orb::kGostKeySize);
-    std::vector<uint8_t> iv = RandomBytes(orb::kGostIvSize);
-    std::vector<uint8_t> input = RandomBytes(kSize);
-    std::vector<uint8_t> output = std::vector<uint8_t>(kSize);
-    orb::KExt sbox{};
+    Session session;
+    CK_OBJECT_HANDLE ourKey = session.CreateGostKey();
+    Bytes key = RandomBytes(kKeySize);
+    Bytes iv = RandomBytes(kIvSize);
+    Bytes input = RandomBytes(kSize);
+    Bytes output = Bytes(kSize);
 };
 
-void OurEcb(Data& theData) {
-    orb::G28147EcbCtx ctx;
-    g28147_ecb_init(ctx, GostDirection::kEncrypt, theData.key, theData.sbox);
-    g28147_ecb_crypt(ctx, theData.input, theData.output);
-}
-
-void OurCounter(Data& theData) {
-    orb::G28147OfbCtx ctx;
-    g28147_ofb_init(ctx, theData.key, theData.iv, theData.sbox);
-    g28147_ofb_crypt(ctx, theData.input, theData.output);
-}
-
-template <GostDirection kDirection>
-void OurCfb(Data& theData) {
-    orb::G28147CfbCtx ctx;
-    g28147_cfb_init(ctx, kDirection, theData.key, theData.iv, theData.sbox);
-    g28147_cfb_crypt(ctx, theData.input, theData.output);
-}
-
-void OurMac(Data& theData) {
-    orb::G28147HmacCtx ctx;
-    g28147_hmac_init(ctx, theData.key, theData.sbox);
-    g28147_hmac_update(ctx, theData.input);
-    g28147_hmac_final(ctx, theData.output);
+template <CK_MECHANISM_TYPE kMechanism, auto kOperation>
+void Ours(Data& theData) {
+    (theData.session.*kOperation)(kMechanism, theData.ourKey, theData.input, theData.output);
 }
 
 void OurHash(Data& theData) {
-    orb::G34311Ctx ctx;
-    g34311_init(ctx, orb::GostHashZeroStartVector, theData.sbox);
-    g34311_update(ctx, theData.input);
-    g34311_final(ctx, theData.output);
+    theData.session.Digest(CKM_GOST34311, theData.input, theData.output);
 }
 
-void Check(gcry_error_t theError) {
+void CheckGcrypt(gcry_error_t theError) {
     if (theError != 0) throw std::runtime_error(std::string("libgcrypt: ") + gcry_strerror(theError));
 }
 
 template <int kMode, auto kCrypt>
 void GcryptCipher(Data& theData) {
     gcry_cipher_hd_t cipher = nullptr;
-    Check(gcry_cipher_open(&cipher, GCRY_CIPHER_GOST28147, kMode, 0));
-    Check(gcry_cipher_setkey(cipher, theData.key.data(), theData.key.size()));
-    Check(gcry_cipher_setiv(cipher, theData.iv.data(), theData.iv.size()));
-    Check(kCrypt(cipher, theData.output.data(), kSize, theData.input.data(), kSize));
+    CheckGcrypt(gcry_cipher_open(&cipher, GCRY_CIPHER_GOST28147, kMode, 0));
+    CheckGcrypt(gcry_cipher_setkey(cipher, theData.key.data(), theData.key.size()));
+    CheckGcrypt(gcry_cipher_setiv(cipher, theData.iv.data(), theData.iv.size()));
+    CheckGcrypt(kCrypt(cipher, theData.output.data(), kSize, theData.input.data(), kSize));
     gcry_cipher_close(cipher);
 }
 
 void GcryptMac(Data& theData) {
     gcry_mac_hd_t mac = nullptr;
-    size_t size = orb::kGostMacSize;
-    Check(gcry_mac_open(&mac, GCRY_MAC_GOST28147_IMIT, 0, nullptr));
-    Check(gcry_mac_setkey(mac, theData.key.data(), theData.key.size()));
-    Check(gcry_mac_write(mac, theData.input.data(), kSize));
-    Check(gcry_mac_read(mac, theData.output.data(), &size));
+    size_t size = kMacSize;
+    CheckGcrypt(gcry_mac_open(&mac, GCRY_MAC_GOST28147_IMIT, 0, nullptr));
+    CheckGcrypt(gcry_mac_setkey(mac, theData.key.data(), theData.key.size()));
+    CheckGcrypt(gcry_mac_write(mac, theData.input.data(), kSize));
+    CheckGcrypt(gcry_mac_read(mac, theData.output.data(), &size));
     gcry_mac_close(mac);
 }
 
@@ -106,22 +69,23 @@ void NettleHash(Data& theData) {
 
 }  // namespace
 
-std::vector<Comparison> GostComparisons() {
+void AddGostSpeeds(Report& theReport, const Module& theModule) {
     gcry_check_version(nullptr);  // This is what initialises the library.
-    const auto data = std::make_shared<Data>();
-    const auto on = [data](void (*work)(Data&)) -> Work { return [data, work] { work(*data); }; };
-    const Work gcryptEcb = on(GcryptCipher<GCRY_CIPHER_MODE_ECB, gcry_cipher_encrypt>);
-    return {
-        {"ECB", kSize, on(OurEcb), "libgcrypt ECB", gcryptEcb, 3},
-        // libgcrypt lacks this counter mode. Its ECB does the same rounds and less besides.
-        {"counter mode", kSize, on(OurCounter), "libgcrypt ECB", gcryptEcb, 3},
-        {"CFB decryption", kSize, on(OurCfb<GostDirection::kDecrypt>), "libgcrypt CFB",
-         on(GcryptCipher<GCRY_CIPHER_MODE_CFB, gcry_cipher_decrypt>), 3},
-        {"CFB encryption", kSize, on(OurCfb<GostDirection::kEncrypt>), "libgcrypt CFB",
-         on(GcryptCipher<GCRY_CIPHER_MODE_CFB, gcry_cipher_encrypt>), 1.05},
-        {"MAC", kSize, on(OurMac), "libgcrypt IMIT", on(GcryptMac), 1.05},
-        {"hash", kSize, on(OurHash), "Nettle gosthash94", on(NettleHash), 1.8},
+    const auto data = std::make_shared<Data>(theModule);
+    const auto add = [&](const char* name, auto ours, const char* peerName, auto peer, double target) {
+        theReport.comparisons.push_back(
+            {name, kSize, Unit::kBytes, [=] { ours(*data); }, peerName, [=] { peer(*data); }, target});
     };
+    const auto gcryptEcb = GcryptCipher<GCRY_CIPHER_MODE_ECB, gcry_cipher_encrypt>;
+    add("C_Encrypt, ECB", Ours<CKM_GOST28147_ECB, &Session::Encrypt>, "libgcrypt ECB", gcryptEcb, 3);
+    // libgcrypt lacks this counter mode. Its ECB does the same rounds and less besides.
+    add("C_Encrypt, counter mode", Ours<CKM_GOST28147_CNT, &Session::Encrypt>, "libgcrypt ECB", gcryptEcb, 3);
+    add("C_Decrypt, CFB", Ours<CKM_GOST28147_CFB, &Session::Decrypt>, "libgcrypt CFB",
+        GcryptCipher<GCRY_CIPHER_MODE_CFB, gcry_cipher_decrypt>, 3);
+    add("C_Encrypt, CFB", Ours<CKM_GOST28147_CFB, &Session::Encrypt>, "libgcrypt CFB",
+        GcryptCipher<GCRY_CIPHER_MODE_CFB, gcry_cipher_encrypt>, 1.05);
+    add("C_Sign, GOST MAC", Ours<CKM_GOST28147_MAC, &Session::Sign>, "libgcrypt IMIT", GcryptMac, 1.05);
+    add("C_Digest, GOST hash", OurHash, "Nettle gosthash94", NettleHash, 1.8);
 }
 
 }  // namespace bench

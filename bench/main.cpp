@@ -1,11 +1,36 @@
-// Runs every comparison. It takes Google Benchmark's options, such as --benchmark_filter=ECB.
+// Measures the built module over a simulated token. It takes Google Benchmark's options, such as
+// --benchmark_filter=ECB.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
-#include "bench/gost_bench.h"
+#include "bench/benchmarks.h"
+#include "bench/softhsm.h"
+#include "sim/control.h"
+
+namespace bench {
+namespace {
+
+bool Run() {
+    sim::StartOver();
+    sim::RecordApdus(false);
+    const Module module(ULVAR_MODULE);
+    const SoftHsmFolder folder;
+    const Module softHsm(ULVAR_SOFTHSM);
+
+    Report report;
+    AddGostSpeeds(report, module);
+    AddCallCosts(report, module, softHsm);
+    AddThreadScaling(report, module);
+    AddStreamingMemory(report, module);
+    AddApduCounts(report, module);
+    return report.Run();
+}
+
+}  // namespace
+}  // namespace bench
 
 int main(int theCount, char** theArguments) {
     // Shuffling the repetitions spreads a busy spell over both sides of every comparison.
@@ -17,7 +42,7 @@ int main(int theCount, char** theArguments) {
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return EXIT_FAILURE;
 
     try {
-        return bench::RunComparisons(bench::GostComparisons()) ? EXIT_SUCCESS : EXIT_FAILURE;
+        return bench::Run() ? EXIT_SUCCESS : EXIT_FAILURE;
     } catch (const std::exception& exception) {
         std::fprintf(stderr, "%s\n", exception.what());
         return EXIT_FAILURE;

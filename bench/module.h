@@ -1,0 +1,31 @@
+// A PKCS#11 module, loaded and initialised as a host with threads does it.
+#pragma once
+
+#include <memory>
+#include <source_location>
+
+#include "cryptoki/cryptoki.h"
+
+namespace bench {
+
+/// Throws unless the call succeeded: a refusal would be timed as very fast work.
+void Check(CK_RV theResult, std::source_location thePlace = std::source_location::current());
+
+class Module {
+public:
+    /// The first slot must hold a blank token. It is given both PINs, and the user stays logged in.
+    explicit Module(const char* thePath);
+    ~Module();
+
+    const CK_FUNCTION_LIST* operator->() const { return functions_; }
+    CK_SESSION_HANDLE OpenSession() const;
+
+private:
+    void PrepareToken();
+
+    std::unique_ptr<void, int (*)(void*)> library_;
+    CK_FUNCTION_LIST* functions_ = nullptr;
+    CK_SLOT_ID slot_ = 0;
+};
+
+}  // namespace bench
