@@ -9,8 +9,8 @@
 #include "objects/dstu4145/tok_public_key.h"
 #include "objects/gost/tok_domain_params.h"
 #include "objects/gost/tok_secret_key.h"
-#include "objects/rsa/tok_rsa_private_key.h"
-#include "objects/rsa/tok_rsa_public_key.h"
+#include "objects/rsa/tok_private_key.h"
+#include "objects/rsa/tok_public_key.h"
 
 namespace orb {
 namespace {

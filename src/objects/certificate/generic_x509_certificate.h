@@ -1,7 +1,7 @@
 // The attribute rules of an X.509 certificate. Every value is kept as the host gave it; none is parsed or compared.
 #pragma once
 
-#include "objects/certificate/tok_certificate.h"
+#include "objects/certificate/generic_certificate.h"
 #include "support/safe_buffer.h"
 
 namespace ulpk {

@@ -1,7 +1,7 @@
 // The four RSA commands of the token, with a key object's side of them.
 #include "objects/rsa/rsa_function.h"
 
-#include "objects/rsa/tok_rsa_public_key.h"
+#include "objects/rsa/tok_public_key.h"
 
 namespace orb {
 

@@ -1,8 +1,8 @@
 // The raw RSA function of one key, which always runs on the token. An object serves one call.
 #pragma once
 
-#include "objects/rsa/generic_rsa_private_key.h"
-#include "objects/rsa/generic_rsa_public_key.h"
+#include "objects/rsa/generic_private_key.h"
+#include "objects/rsa/generic_public_key.h"
 #include "objects/rsa/rsa_parameters.h"
 
 namespace orb {

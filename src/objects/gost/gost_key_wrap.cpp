@@ -1,5 +1,5 @@
 // Wrapping and unwrapping a key's value.
-#include "objects/gost/key_wrap.h"
+#include "objects/gost/gost_key_wrap.h"
 
 #include "cryptoki/exception.h"
 #include "objects/gost/mac_check.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "objects/key/stored_key.h"
-#include "objects/rsa/generic_rsa_private_key.h"
+#include "objects/rsa/generic_private_key.h"
 #include "objects/rsa/stored_rsa_key.h"
 
 namespace orb {

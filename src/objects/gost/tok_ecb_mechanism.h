@@ -1,7 +1,7 @@
 // CKM_GOST28147_ECB: whole blocks only, and nothing held between calls.
 #pragma once
 
-#include "objects/gost/cipher.h"
+#include "objects/gost/gost_cipher.h"
 #include "objects/gost/keyed_state.h"
 #include "orbcrypt/g28147_ecb.h"
 

@@ -1,5 +1,5 @@
 // The operations of raw RSA.
-#include "objects/rsa/tok_rsa_x509_mechanism.h"
+#include "objects/rsa/tok_x509_mechanism.h"
 
 namespace orb {
 

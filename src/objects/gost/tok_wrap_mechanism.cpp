@@ -1,8 +1,8 @@
 // From key objects to wrapped bytes, and back.
-#include "objects/gost/wrap_mechanism.h"
+#include "objects/gost/tok_wrap_mechanism.h"
 
 #include "framework/session/session_frame.h"
-#include "objects/gost/key_wrap.h"
+#include "objects/gost/gost_key_wrap.h"
 #include "objects/gost/new_key.h"
 #include "objects/gost/tok_secret_key.h"
 

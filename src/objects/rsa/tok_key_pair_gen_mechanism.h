@@ -1,7 +1,7 @@
 // CKM_RSA_PKCS_KEY_PAIR_GEN: the token generates the pair and gives back only its public half.
 #pragma once
 
-#include "objects/rsa/generic_rsa_mechanisms.h"
+#include "objects/rsa/generic_mechanisms.h"
 #include "objects/rsa/rsa_mechanism.h"
 
 namespace orb {

@@ -1,5 +1,5 @@
 // The attributes of an RSA public key, and what its creation template must hold.
-#include "objects/rsa/generic_rsa_public_key.h"
+#include "objects/rsa/generic_public_key.h"
 
 #include "framework/object/protection_rules.h"
 #include "objects/rsa/rsa_parameters.h"

@@ -1,9 +1,9 @@
 // Generating an RSA key pair.
-#include "objects/rsa/tok_rsa_key_pair_gen_mechanism.h"
+#include "objects/rsa/tok_key_pair_gen_mechanism.h"
 
 #include "objects/key/key_pair_generation.h"
-#include "objects/rsa/tok_rsa_private_key.h"
-#include "objects/rsa/tok_rsa_public_key.h"
+#include "objects/rsa/tok_private_key.h"
+#include "objects/rsa/tok_public_key.h"
 
 namespace orb {
 namespace {

@@ -1,5 +1,5 @@
 // Reading the digest's parameter, and digesting.
-#include "objects/gost/hash_mechanism.h"
+#include "objects/gost/tok_hash_mechanism.h"
 
 #include "asn1/decode.h"
 #include "pel2/pel/conversions.h"

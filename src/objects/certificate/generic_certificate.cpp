@@ -1,5 +1,5 @@
 // The attributes that every certificate has. None changes after creation.
-#include "objects/certificate/tok_certificate.h"
+#include "objects/certificate/generic_certificate.h"
 
 #include "framework/object/protection_rules.h"
 

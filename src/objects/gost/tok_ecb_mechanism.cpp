@@ -1,5 +1,5 @@
 // Encrypting and decrypting block by block.
-#include "objects/gost/ecb_mechanism.h"
+#include "objects/gost/tok_ecb_mechanism.h"
 
 namespace orb {
 

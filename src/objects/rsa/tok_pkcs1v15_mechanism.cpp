@@ -1,5 +1,5 @@
 // The operations of RSA with PKCS#1 v1.5. Each asks for room for a whole block, even where less comes out.
-#include "objects/rsa/tok_rsa_pkcs1v15_mechanism.h"
+#include "objects/rsa/tok_pkcs1v15_mechanism.h"
 
 #include "objects/rsa/pkcs1.h"
 

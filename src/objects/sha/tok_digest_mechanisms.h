@@ -1,7 +1,7 @@
 // CKM_SHA_1 and CKM_SHA256: two names over one digest mechanism.
 #pragma once
 
-#include "objects/sha/generic_sha_mechanisms.h"
+#include "objects/sha/generic_mechanisms.h"
 #include "objects/sha/sha_hasher.h"
 
 namespace orb {

@@ -1,5 +1,5 @@
 // The file layout of an RSA public key, and its blob.
-#include "objects/rsa/tok_rsa_public_key.h"
+#include "objects/rsa/tok_public_key.h"
 
 #include "objects/rsa/number_list.h"
 #include "support/byte_order.h"

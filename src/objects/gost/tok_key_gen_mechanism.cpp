@@ -1,5 +1,5 @@
 // Generating a GOST key.
-#include "objects/gost/key_gen_mechanism.h"
+#include "objects/gost/tok_key_gen_mechanism.h"
 
 #include "objects/gost/new_key.h"
 #include "objects/gost/tok_secret_key.h"

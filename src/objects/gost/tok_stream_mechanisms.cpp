@@ -1,5 +1,5 @@
 // The one implementation of counter mode and cipher feedback.
-#include "objects/gost/stream_mechanisms.h"
+#include "objects/gost/tok_stream_mechanisms.h"
 
 #include "pel2/pel/conversions.h"
 

@@ -1,5 +1,5 @@
 // The file layout of an RSA private key, and its import.
-#include "objects/rsa/tok_rsa_private_key.h"
+#include "objects/rsa/tok_private_key.h"
 
 #include "objects/rsa/number_list.h"
 

@@ -1,16 +1,15 @@
-// CKM_RSA_PKCS: RSA over PKCS#1 v1.5 blocks.
+// CKM_RSA_X_509: raw RSA. Input goes to the token as it is, whatever its length.
 #pragma once
 
-#include "objects/rsa/generic_rsa_mechanisms.h"
+#include "objects/rsa/generic_mechanisms.h"
 #include "objects/rsa/rsa_mechanism.h"
 
 namespace orb {
 
-/// It has no wrap format of its own: the session wraps a key by encrypting its value.
-class TokRsaPkcs1v15Mechanism final
-    : public ulpk::Cloneable<TokRsaPkcs1v15Mechanism, PlainRsaMechanism<ulpk::TokRsaPkcs1v15Mechanism>> {
+class TokRsaX509Mechanism final
+    : public ulpk::Cloneable<TokRsaX509Mechanism, PlainRsaMechanism<ulpk::TokRsaX509Mechanism>> {
 public:
-    TokRsaPkcs1v15Mechanism() : Cloneable(ulpk::kRsaOperationFlags | CKF_WRAP | CKF_UNWRAP) {}
+    TokRsaX509Mechanism() : Cloneable(ulpk::kRsaOperationFlags) {}
 
     bool Encrypt(ulpk::SessionFrame& theSession, pel::ByteView theInput, ulpk::Output theOutput) override;
     bool Decrypt(ulpk::SessionFrame& theSession, pel::ByteView theInput, ulpk::Output theOutput) override;

@@ -1,5 +1,5 @@
 // The attributes of an RSA private key, and what its creation template must hold.
-#include "objects/rsa/generic_rsa_private_key.h"
+#include "objects/rsa/generic_private_key.h"
 
 #include "framework/object/protection_rules.h"
 

@@ -1,5 +1,5 @@
 // Making and checking a MAC.
-#include "objects/gost/mac_mechanism.h"
+#include "objects/gost/tok_mac_mechanism.h"
 
 #include "objects/gost/mac_check.h"
 

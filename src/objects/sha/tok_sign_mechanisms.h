@@ -2,7 +2,7 @@
 #pragma once
 
 #include "objects/rsa/rsa_mechanism.h"
-#include "objects/sha/generic_sha_mechanisms.h"
+#include "objects/sha/generic_mechanisms.h"
 #include "objects/sha/sha_hasher.h"
 
 namespace orb {

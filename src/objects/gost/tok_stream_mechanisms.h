@@ -1,7 +1,7 @@
 // CKM_GOST28147_CNT and CKM_GOST28147_CFB: messages of any length, under an IV.
 #pragma once
 
-#include "objects/gost/cipher.h"
+#include "objects/gost/gost_cipher.h"
 #include "objects/gost/held_bytes.h"
 #include "objects/gost/keyed_state.h"
 #include "orbcrypt/g28147_cfb.h"
