@@ -93,9 +93,10 @@ KeyPair FindOrGenerateKeys(CK_SESSION_HANDLE theSession) {
         return keys;
     }
     Bytes curve = GetCurve(theSession, curve257);
-    // One template serves both halves. The private one never leaves the token.
+    // One template serves both halves. Other programs pair them by their ID.
     CK_ATTRIBUTE both[] = {{CKA_TOKEN, &yes, sizeof yes},
                            {CKA_LABEL, label, std::strlen(label)},
+                           {CKA_ID, label, std::strlen(label)},
                            {CKA_EC_PARAMS, curve.data(), curve.size()}};
     Check(p11->C_GenerateKeyPair(theSession, &generation, both, std::size(both), both, std::size(both), &keys.publicKey,
                                  &keys.privateKey),
