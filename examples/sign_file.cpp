@@ -18,6 +18,8 @@ namespace {
 
 using Bytes = std::vector<CK_BYTE>;
 
+constexpr char kCurve257[] = "1.2.804.2.1.1.1.1.3.1.1.2.6";
+
 struct KeyPair {
     CK_OBJECT_HANDLE publicKey;
     CK_OBJECT_HANDLE privateKey;
@@ -26,8 +28,7 @@ struct KeyPair {
 // PKCS#11 takes even its inputs through pointers to non-const.
 CK_FUNCTION_LIST* p11;
 CK_BBOOL yes = CK_TRUE;
-char label[] = "example";
-char curve257[] = "1.2.804.2.1.1.1.1.3.1.1.2.6";
+std::string label = "example";
 CK_MECHANISM generation{CKM_DSTU4145_KEY_PAIR_GEN, nullptr, 0};
 CK_MECHANISM hashAndSign{CKM_DSTU4145_WITH_GOST34311, nullptr, 0};
 
@@ -36,6 +37,11 @@ void Check(CK_RV theResult, const char* theStep) {
     char code[32];
     std::snprintf(code, sizeof code, " (CK_RV 0x%lX)", theResult);
     throw std::runtime_error(std::string("cannot ") + theStep + code);
+}
+
+/// A text or bytes as an entry of a template.
+CK_ATTRIBUTE Attribute(CK_ATTRIBUTE_TYPE theType, auto& theValue) {
+    return {theType, theValue.data(), static_cast<CK_ULONG>(theValue.size())};
 }
 
 Bytes ReadFile(const char* thePath) {
@@ -64,11 +70,10 @@ CK_SESSION_HANDLE LogIn(char* thePin) {
     return session;
 }
 
-CK_OBJECT_HANDLE Find(CK_SESSION_HANDLE theSession, CK_OBJECT_CLASS theClass, char* theLabel) {
+CK_OBJECT_HANDLE Find(CK_SESSION_HANDLE theSession, CK_OBJECT_CLASS theClass, std::string theLabel) {
     CK_KEY_TYPE type = CKK_DSTU4145;
-    CK_ATTRIBUTE wanted[] = {{CKA_CLASS, &theClass, sizeof theClass},
-                             {CKA_KEY_TYPE, &type, sizeof type},
-                             {CKA_LABEL, theLabel, std::strlen(theLabel)}};
+    CK_ATTRIBUTE wanted[] = {
+        {CKA_CLASS, &theClass, sizeof theClass}, {CKA_KEY_TYPE, &type, sizeof type}, Attribute(CKA_LABEL, theLabel)};
     CK_OBJECT_HANDLE object;
     CK_ULONG count;
     Check(p11->C_FindObjectsInit(theSession, wanted, std::size(wanted)), "start a search");
@@ -78,7 +83,7 @@ CK_OBJECT_HANDLE Find(CK_SESSION_HANDLE theSession, CK_OBJECT_CLASS theClass, ch
 }
 
 /// The token lists its curves under their identifiers, each with the S-box that hashing needs.
-Bytes GetCurve(CK_SESSION_HANDLE theSession, char* theIdentifier) {
+Bytes GetCurve(CK_SESSION_HANDLE theSession, const char* theIdentifier) {
     CK_BYTE der[128];
     CK_ATTRIBUTE parameters{CKA_EC_PARAMS, der, sizeof der};
     const CK_OBJECT_HANDLE curve = Find(theSession, CKO_DOMAIN_PARAMETERS, theIdentifier);
@@ -89,19 +94,19 @@ Bytes GetCurve(CK_SESSION_HANDLE theSession, char* theIdentifier) {
 KeyPair FindOrGenerateKeys(CK_SESSION_HANDLE theSession) {
     KeyPair keys{Find(theSession, CKO_PUBLIC_KEY, label), Find(theSession, CKO_PRIVATE_KEY, label)};
     if (keys.privateKey != CK_INVALID_HANDLE) {
-        std::printf("Found the key \"%s\" on the token.\n", label);
+        std::printf("Found the key \"%s\" on the token.\n", label.c_str());
         return keys;
     }
-    Bytes curve = GetCurve(theSession, curve257);
+    Bytes curve = GetCurve(theSession, kCurve257);
     // One template serves both halves. Other programs pair them by their ID.
     CK_ATTRIBUTE both[] = {{CKA_TOKEN, &yes, sizeof yes},
-                           {CKA_LABEL, label, std::strlen(label)},
-                           {CKA_ID, label, std::strlen(label)},
-                           {CKA_EC_PARAMS, curve.data(), curve.size()}};
+                           Attribute(CKA_LABEL, label),
+                           Attribute(CKA_ID, label),
+                           Attribute(CKA_EC_PARAMS, curve)};
     Check(p11->C_GenerateKeyPair(theSession, &generation, both, std::size(both), both, std::size(both), &keys.publicKey,
                                  &keys.privateKey),
           "generate a key pair");
-    std::printf("Generated the key \"%s\" on the token: DSTU 4145, 257-bit curve.\n", label);
+    std::printf("Generated the key \"%s\" on the token: DSTU 4145, 257-bit curve.\n", label.c_str());
     return keys;
 }
 
