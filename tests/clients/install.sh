@@ -3,7 +3,9 @@
 # shellcheck source=tests/clients/common.sh
 source "$(dirname "$0")/common.sh"
 
-install_here() { DESTDIR=$WORK/root cmake --install "$BUILD" --prefix /opt; }
+# The build folder's manifest records a real installation, and may belong to root. This one gets its own.
+sed 's|"[^"]*{CMAKE_INSTALL_MANIFEST}"|manifest|' "$BUILD/cmake_install.cmake" >cmake_install.cmake
+install_here() { DESTDIR=$WORK/root cmake --install . --prefix /opt; }
 
 install_here
 diff <(find root -not -type d -printf '%f\n' | sort) <(printf '%s\n' ulvar_pkcs11.h ulvarorbtoken.{cfg,so})
