@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "framework/mechanism/tok_random_generator.h"
 #include "framework/session/session_frame.h"
+#include "framework/slot/tok_random_generator.h"
 
 namespace orb {
 namespace {
