@@ -21,7 +21,6 @@ public:
     /// Asks Run to return.
     void RequestStop() { stopRequested_ = true; }
     bool IsStopRequested() const { return stopRequested_; }
-    bool IsStarted() const { return state_ == State::kStarted; }
     bool IsFinished() const { return state_ == State::kFinished; }
 
 protected:
