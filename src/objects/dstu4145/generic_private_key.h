@@ -1,6 +1,7 @@
 // The attribute rules of a DSTU 4145 private key: a curve, and a secret number.
 #pragma once
 
+#include "framework/object/object_factory.h"
 #include "framework/object/tok_private_key.h"
 
 namespace ulpk {
@@ -8,8 +9,7 @@ namespace ulpk {
 class TokUASgnPrivateKey : public TokPrivateKey {
 public:
     static bool IsTemplateFor(const AttributeTemplate& theTemplate) {
-        return theTemplate.FindULong(CKA_CLASS) == CKO_PRIVATE_KEY &&
-               theTemplate.FindULong(CKA_KEY_TYPE) == CKK_DSTU4145;
+        return NamesClassAndKeyType(theTemplate, CKO_PRIVATE_KEY, CKK_DSTU4145);
     }
 
     CK_KEY_TYPE GetKeyType() const override { return CKK_DSTU4145; }

@@ -1,6 +1,7 @@
 // The attribute rules of a DSTU 4145 public key: a curve, and a point on it.
 #pragma once
 
+#include "framework/object/object_factory.h"
 #include "framework/object/tok_public_key.h"
 
 namespace ulpk {
@@ -8,8 +9,7 @@ namespace ulpk {
 class TokUASgnPublicKey : public TokPublicKey {
 public:
     static bool IsTemplateFor(const AttributeTemplate& theTemplate) {
-        return theTemplate.FindULong(CKA_CLASS) == CKO_PUBLIC_KEY &&
-               theTemplate.FindULong(CKA_KEY_TYPE) == CKK_DSTU4145;
+        return NamesClassAndKeyType(theTemplate, CKO_PUBLIC_KEY, CKK_DSTU4145);
     }
 
     CK_KEY_TYPE GetKeyType() const override { return CKK_DSTU4145; }

@@ -1,6 +1,7 @@
 // The attribute rules of an RSA public key.
 #pragma once
 
+#include "framework/object/object_factory.h"
 #include "framework/object/tok_public_key.h"
 
 namespace ulpk {
@@ -8,7 +9,7 @@ namespace ulpk {
 class TokRsaPublicKey : public TokPublicKey {
 public:
     static bool IsTemplateFor(const AttributeTemplate& theTemplate) {
-        return theTemplate.FindULong(CKA_CLASS) == CKO_PUBLIC_KEY && theTemplate.FindULong(CKA_KEY_TYPE) == CKK_RSA;
+        return NamesClassAndKeyType(theTemplate, CKO_PUBLIC_KEY, CKK_RSA);
     }
 
     CK_KEY_TYPE GetKeyType() const override { return CKK_RSA; }
