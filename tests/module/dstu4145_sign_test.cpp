@@ -195,6 +195,21 @@ TEST_F(DstuSignature, ARefusedPartOrALogoutEndsTheOperation) {
     EXPECT_EQ(Sign().rv, CKR_OPERATION_NOT_INITIALIZED);
 }
 
+TEST_F(DstuSignature, APartTooLongForTheHashToCountIsRefusedUnread) {
+    if constexpr (sizeof(CK_ULONG) <= sizeof(uint32_t)) GTEST_SKIP() << "no CK_ULONG says so long a part";
+    // The length overstates the buffer, so only a refusal before reading passes.
+    const auto tooLong = static_cast<CK_ULONG>(uint64_t{1} << 32);
+    const KeyPair pair = Generate();
+    Must(SignInit(pair.privateKey));
+    EXPECT_EQ(C_SignUpdate(session_, message_.data(), tooLong), CKR_GENERAL_ERROR);
+    Must(SignInit(pair.privateKey));
+    Bytes signature(42);
+    CK_ULONG room = signature.size();
+    EXPECT_EQ(C_Sign(session_, message_.data(), tooLong, signature.data(), &room), CKR_GENERAL_ERROR);
+    Must(VerifyInit(pair.publicKey));
+    EXPECT_EQ(C_VerifyUpdate(session_, message_.data(), tooLong), CKR_GENERAL_ERROR);
+}
+
 TEST_F(DstuSignature, AKeyMayDemandThePinForEachSignature) {
     const KeyPair pair = Generate({{CKA_ALWAYS_AUTHENTICATE, true}});
     EXPECT_EQ(session_.Set(pair.privateKey, {{CKA_ALWAYS_AUTHENTICATE, false}}), CKR_ATTRIBUTE_READ_ONLY);

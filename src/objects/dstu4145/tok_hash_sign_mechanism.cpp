@@ -2,8 +2,17 @@
 #include "objects/dstu4145/tok_hash_sign_mechanism.h"
 
 #include "orbcrypt/dke.h"
+#include "pel2/pel/conversions.h"
 
 namespace orb {
+namespace {
+
+/// The hash counts a part's length in 32 bits, so a longer part is refused rather than cut short.
+void Feed(G34311Ctx& theContext, pel::ByteView theData) {
+    g34311_update(theContext, theData.first(qor::SizeToULong(theData.size())));
+}
+
+}  // namespace
 
 void TokUASgnHashMechanism::StartHash(const KeyCurve& theCurve) {
     paramSet_ = theCurve.set;
@@ -14,7 +23,7 @@ void TokUASgnHashMechanism::StartHash(const KeyCurve& theCurve) {
 /// Works on a copy: a call that is repeated with a larger buffer must sign the same hash.
 std::array<uint8_t, kGostHashSize> TokUASgnHashMechanism::FinishHash(pel::ByteView theLastPart) const {
     G34311Ctx context = hash_;
-    g34311_update(context, theLastPart);
+    Feed(context, theLastPart);
     std::array<uint8_t, kGostHashSize> digest{};
     g34311_final(context, digest);
     return digest;
@@ -32,7 +41,7 @@ bool TokUASgnHashMechanism::Sign(ulpk::SessionFrame&, pel::ByteView theData, ulp
 
 void TokUASgnHashMechanism::SignUpdate(ulpk::SessionFrame&, pel::ByteView theData) {
     RequirePrivateKey();
-    g34311_update(hash_, theData);
+    Feed(hash_, theData);
 }
 
 bool TokUASgnHashMechanism::SignFinal(ulpk::SessionFrame& theSession, ulpk::Output theOutput) {
@@ -52,7 +61,7 @@ bool TokUASgnHashMechanism::Verify(ulpk::SessionFrame&, pel::ByteView theData, p
 
 void TokUASgnHashMechanism::VerifyUpdate(ulpk::SessionFrame&, pel::ByteView theData) {
     RequirePublicKey();
-    g34311_update(hash_, theData);
+    Feed(hash_, theData);
 }
 
 bool TokUASgnHashMechanism::VerifyFinal(ulpk::SessionFrame& theSession, pel::ByteView theSignature) {
