@@ -1,4 +1,4 @@
-// Little-endian words and blocks at any address. Internal to this folder.
+// Little-endian words and blocks at any address, and locals that wipe themselves when they go out of scope.
 #pragma once
 
 #include <bit>
