@@ -151,6 +151,8 @@ TEST_F(RsaOperation, AsksForAWholeBlockAndCanBeRepeatedInPlace) {
     EXPECT_EQ(run(C_Decrypt, RsaKey(1024).Hex("encrypted")), message_);
     Must(C_SignInit(session_, Mechanism(CKM_SHA256_RSA_PKCS).Data(), keys.privateKey));
     EXPECT_EQ(run(C_Sign, message_), RsaKey(1024).Hex("sha256"));
+    Must(C_VerifyRecoverInit(session_, Mechanism(CKM_RSA_PKCS).Data(), keys.publicKey));
+    EXPECT_EQ(run(C_VerifyRecover, RsaKey(1024).Hex("pkcs")), message_);
 }
 
 TEST_F(RsaOperation, RefusesWhatDoesNotFit) {
