@@ -231,6 +231,19 @@ TEST_F(DstuKey, NothingReadsChangesOrCopiesASecret) {
     EXPECT_EQ(session_.Get(key, CKA_VALUE).rv, CKR_ATTRIBUTE_SENSITIVE);
 }
 
+TEST_F(DstuKey, ATrustedKeyKeepsItsCurveAndPoint) {
+    Must(C_Logout(session_));
+    Must(session_.Login(CKU_SO, kSoPin));
+    const CK_OBJECT_HANDLE key = *session_.Create(SomePublicKey().With({{CKA_TOKEN, false}, {CKA_TRUSTED, true}}));
+    const Template otherPoint{{CKA_EC_POINT, DstuEcPoint(Bytes(10, 9))}};
+    const Template otherCurve = DstuPublicKey(191, Bytes(24, 9)).Without(CKA_CLASS).Without(CKA_KEY_TYPE);
+    for (const Template& material : {otherPoint, otherCurve}) {
+        EXPECT_EQ(session_.Set(key, material), CKR_ATTRIBUTE_READ_ONLY);
+        EXPECT_EQ(session_.Copy(key, material).rv, CKR_ATTRIBUTE_READ_ONLY);
+    }
+    ExpectAttributes(key, SomePublicKey());
+}
+
 TEST_F(DstuKey, ACopyOfAPublicKeyHasAPointOfItsOwn) {
     Must(session_.Create(SomePublicKey()).rv);
     Restart();
