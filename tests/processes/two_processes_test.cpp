@@ -1,0 +1,254 @@
+// Two processes change the objects of one token at once, through the real pcscd and the reader driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "tests/host/gost.h"
+#include "tests/host/objects.h"
+#include "tests/host/test_clock.h"
+#include "tests/processes/channel.h"
+#include "tests/sim/private_pcscd.h"
+
+namespace test {
+namespace {
+
+constexpr int kRounds = 4;
+constexpr int kStepsPerPhase = 8;
+/// A process that has this many objects destroys its oldest before it makes another.
+constexpr size_t kMostKept = 5;
+/// Just past the time for which the module trusts the revision that it has read.
+constexpr auto kRevisionExpiry = std::chrono::milliseconds(5001);
+
+enum class Kind : char { kData = 'd', kPrivateData = 'p', kCertificate = 'c', kKey = 'k' };
+constexpr std::array kKinds = {Kind::kData, Kind::kCertificate, Kind::kPrivateData, Kind::kKey};
+
+/// A label names the process that made the object, its number and its kind: "a-7-c".
+std::string MakeLabel(char theMaker, int theNumber, Kind theKind) {
+    return std::string{theMaker} + '-' + std::to_string(theNumber) + '-' + static_cast<char>(theKind);
+}
+
+std::optional<Kind> KindOf(std::string_view theLabel) {
+    if (theLabel.size() < 5 || theLabel[1] != '-' || theLabel[theLabel.size() - 2] != '-') return std::nullopt;
+    const auto kind = static_cast<Kind>(theLabel.back());
+    return std::ranges::find(kKinds, kind) != kKinds.end() ? std::optional(kind) : std::nullopt;
+}
+
+uint32_t Fnv(std::string_view theText) {
+    uint32_t hash = 2166136261U;
+    for (const char c : theText) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619U;
+    return hash;
+}
+
+/// Every value that the test writes names its object and its version, and the rest of it follows from those. Values
+/// of objects with a data file span several APDUs, so that a read that mixes two writes shows.
+Bytes MakeValue(std::string_view theLabel, int theVersion) {
+    const std::string head = std::string(theLabel) + '/' + std::to_string(theVersion) + '|';
+    const uint32_t seed = Fnv(head);
+    const std::optional<Kind> kind = KindOf(theLabel);
+    const size_t size = kind == Kind::kKey ? 32 : kind == Kind::kCertificate ? 700 + seed % 1500 : 4000 + seed % 12000;
+    Bytes value = ToBytes(head);
+    for (size_t i = value.size(); i < size; ++i) value.push_back(static_cast<uint8_t>((seed >> (i % 24)) + i));
+    return value;
+}
+
+/// The version of a whole value that the test has written for the object of this label, or none. A value written for
+/// another object shows that two objects share a file.
+std::optional<int> VersionOf(std::string_view theLabel, const Bytes& theValue) {
+    const std::string text(theValue.begin(), theValue.end());
+    const size_t bar = text.find('|');
+    if (!text.starts_with(std::string(theLabel) + '/') || bar == std::string::npos) return std::nullopt;
+    const int version = std::atoi(text.substr(theLabel.size() + 1, bar - theLabel.size() - 1).c_str());
+    if (MakeValue(theLabel, version) != theValue) return std::nullopt;
+    return version;
+}
+
+/// What the test wrote at the start of a value: the label and the version.
+std::string HeadOf(const Bytes& theValue) {
+    const std::string text(theValue.begin(), theValue.end());
+    const size_t bar = text.find('|');
+    return bar == std::string::npos ? "with no label" : '"' + text.substr(0, bar) + '"';
+}
+
+Template MakeTemplate(const std::string& theLabel, const Bytes& theValue) {
+    const Template named{{CKA_LABEL, theLabel.c_str()}, {CKA_VALUE, theValue}};
+    switch (*KindOf(theLabel)) {
+        case Kind::kData:
+            return AllData().With({{CKA_PRIVATE, false}}).With(named);
+        case Kind::kPrivateData:
+            return AllData().With({{CKA_PRIVATE, true}}).With(named);
+        case Kind::kCertificate:
+            return CertificateTemplate().With(named);
+        case Kind::kKey:
+            return GostKey(theValue).With({{CKA_EXTRACTABLE, true}, {CKA_SENSITIVE, false}}).With(named);
+    }
+    return {};
+}
+
+/// A change that leaves the label and the value alone.
+Template MakeTouch(Kind theKind) {
+    return {{theKind == Kind::kData || theKind == Kind::kPrivateData ? CKA_APPLICATION : CKA_ID, "touched"}};
+}
+
+void Initialize() {
+    CK_C_INITIALIZE_ARGS args{};
+    args.flags = CKF_OS_LOCKING_OK;
+    Must(C_Initialize(&args));
+}
+
+/// The objects of both processes that a process can see: their labels and the versions of their values.
+using View = std::map<std::string, int>;
+
+/// One of the two processes. It keeps its own objects, changes their values, destroys them, and reads and touches
+/// whatever it finds, all while the other does the same.
+class Peer {
+public:
+    Peer(char theName, Channel& theChannel) : name_(theName), channel_(theChannel) {}
+
+    void Run() {
+        Initialize();
+        session_ = *Session::Open();
+        Must(session_.Login());
+        const bool isFirst = name_ == 'a';
+        for (int round = 0; round < kRounds; ++round) {
+            // One writes while the other reads, then the other way round, then both write.
+            isFirst ? Write() : Read();
+            isFirst ? Read() : Write();
+            Write();
+            ExpectToSeeAll(round);
+        }
+        Must(C_Finalize(nullptr));
+    }
+
+private:
+    struct Own {
+        std::string label;
+        int version;
+        CK_OBJECT_HANDLE handle;
+    };
+
+    void Write() {
+        for (int step = 0; step < kStepsPerPhase; ++step) {
+            TouchOthers();
+            if (own_.size() >= kMostKept) {
+                Must(C_DestroyObject(session_, own_.front().handle));
+                own_.erase(own_.begin());
+            }
+            const std::string label = MakeLabel(name_, made_, kKinds[made_ % kKinds.size()]);
+            ++made_;
+            own_.push_back({label, 0, *session_.Create(MakeTemplate(label, MakeValue(label, 0)))});
+            for (Own& changed : own_) {
+                if (KindOf(changed.label) == Kind::kData || KindOf(changed.label) == Kind::kPrivateData)
+                    Must(session_.Set(changed.handle, {{CKA_VALUE, MakeValue(changed.label, ++changed.version)}}));
+            }
+            AdvanceClock(kRevisionExpiry);
+            Look();
+        }
+        channel_.Send({});
+        channel_.Receive();
+    }
+
+    /// Until the other process has written all that it will in this phase.
+    void Read() {
+        while (!channel_.HasMessage()) {
+            AdvanceClock(kRevisionExpiry);
+            Look();
+        }
+        channel_.Receive();
+        channel_.Send({});
+    }
+
+    /// Once nobody writes, and the revision that each has read has expired, each sees just what both have made.
+    void ExpectToSeeAll(int theRound) {
+        channel_.Send(Describe());
+        View expected = Parse(channel_.Receive());
+        expected.merge(Parse(Describe()));
+        AdvanceClock(kRevisionExpiry);
+        EXPECT_EQ(Look(), expected) << "process " << name_ << ", round " << theRound;
+        channel_.Send({});
+        channel_.Receive();
+    }
+
+    /// Reads every object of the test that a search finds, and notes those of the other process. Any of them may be
+    /// destroyed meanwhile, but what can be read must be whole.
+    View Look() {
+        View view;
+        others_.clear();
+        for (const CK_OBJECT_HANDLE object : FindAll()) {
+            const Result<Bytes> label = session_.Get(object, CKA_LABEL);
+            const std::string text(label.result.begin(), label.result.end());
+            if (IsGone(label.rv)) continue;
+            EXPECT_TRUE(KindOf(text)) << "an object labelled \"" << text << '"';
+            if (!KindOf(text)) continue;
+            const Result<Bytes> value = session_.Get(object, CKA_VALUE);
+            if (IsGone(value.rv)) continue;
+            const std::optional<int> version = VersionOf(text, value.result);
+            EXPECT_TRUE(version) << "a value that was never written for " << text << ": " << value.result.size()
+                                 << " bytes that begin " << HeadOf(value.result);
+            EXPECT_TRUE(view.emplace(text, version.value_or(-1)).second) << text << " twice";
+            if (text[0] != name_) others_.emplace_back(object, *KindOf(text));
+        }
+        return view;
+    }
+
+    /// Changes the other process's objects through the handles of the last look, which that process may have destroyed
+    /// since, and given their files to new objects.
+    void TouchOthers() {
+        for (const auto& [object, kind] : others_) IsGone(session_.Set(object, MakeTouch(kind)));
+    }
+
+    /// The objects of every class that the test makes, and no built-in ones.
+    Handles FindAll() const {
+        Handles all;
+        for (const CK_OBJECT_CLASS type : {CKO_DATA, CKO_CERTIFICATE, CKO_SECRET_KEY})
+            std::ranges::copy(*session_.Find({{CKA_CLASS, type}, {CKA_TOKEN, true}}), std::back_inserter(all));
+        return all;
+    }
+
+    /// The object has gone since this process last listed the token.
+    static bool IsGone(CK_RV theResult) {
+        EXPECT_TRUE(theResult == CKR_OK || theResult == CKR_OBJECT_HANDLE_INVALID) << std::hex << theResult;
+        return theResult != CKR_OK;
+    }
+
+    std::vector<std::string> Describe() const {
+        std::vector<std::string> lines;
+        for (const Own& own : own_) lines.push_back(own.label + ' ' + std::to_string(own.version));
+        return lines;
+    }
+
+    static View Parse(const std::vector<std::string>& theLines) {
+        View view;
+        for (const std::string& line : theLines) {
+            const size_t space = line.find(' ');
+            view.emplace(line.substr(0, space), std::atoi(line.c_str() + space + 1));
+        }
+        return view;
+    }
+
+    const char name_;
+    Channel& channel_;
+    Session session_;
+    std::vector<Own> own_;
+    std::vector<std::pair<CK_OBJECT_HANDLE, Kind>> others_;
+    int made_ = 0;
+};
+
+TEST(TwoProcesses, ChangeOneTokenAtOnceAndSeeEachOthersObjects) {
+    if (sim::PrivatePcscd::MustBeSkipped()) GTEST_SKIP() << sim::PrivatePcscd::kSkipReason;
+    const sim::PrivatePcscd pcscd;
+    Initialize();
+    PrepareToken();
+    Must(C_Finalize(nullptr));
+
+    Channel channel([](Channel& theParent) {
+        Peer('b', theParent).Run();
+        return !testing::Test::HasFailure();
+    });
+    Peer('a', channel).Run();
+    EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
+}
+
+}  // namespace
+}  // namespace test
