@@ -2,10 +2,13 @@
 #include "tests/processes/channel.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -17,6 +20,16 @@ namespace {
 
 /// Far beyond what a round takes, so that only a deadlock or a lost peer reaches it.
 constexpr int kTimeoutMs = 60'000;
+
+/// Whether the child ends within the timeout. A child that deadlocks must fail the test, not hang it.
+bool IsEndedInTime(pid_t theChild) {
+    const auto handle = static_cast<int>(syscall(SYS_pidfd_open, theChild, 0));
+    if (handle < 0) return true;  // an older kernel: waitpid will simply wait
+    pollfd ended{.fd = handle, .events = POLLIN, .revents = 0};
+    const bool isEnded = poll(&ended, 1, kTimeoutMs) == 1;
+    close(handle);
+    return isEnded;
+}
 
 std::array<int, 2> MakePipe() {
     std::array<int, 2> ends{};
@@ -39,6 +52,7 @@ Channel::Channel(const std::function<bool(Channel&)>& theChild) {
     if (!isChild) return;
 
     child_ = 0;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a parent that crashes leaves no child behind
     bool isDone = false;
     try {
         isDone = theChild(*this);
@@ -104,9 +118,12 @@ std::string Channel::ReceiveLine() {
 
 bool Channel::AwaitChild() {
     HangUp();
+    const pid_t child = std::exchange(child_, 0);
+    const bool isInTime = IsEndedInTime(child);
+    if (!isInTime) kill(child, SIGKILL);
     int status = 0;
-    const bool isReaped = waitpid(std::exchange(child_, 0), &status, 0) > 0;
-    return isReaped && WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS;
+    const bool isReaped = waitpid(child, &status, 0) > 0;
+    return isInTime && isReaped && WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS;
 }
 
 void Channel::HangUp() {

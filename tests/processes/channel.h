@@ -24,7 +24,8 @@ public:
     /// Whether Receive would return at once.
     bool HasMessage();
 
-    /// In the parent: hangs up and tells whether the child's part succeeded.
+    /// In the parent: hangs up, waits for the child (ending it when it takes too long), and tells whether its part
+    /// succeeded.
     bool AwaitChild();
 
 private:
