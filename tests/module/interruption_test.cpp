@@ -1,0 +1,399 @@
+// A call that changes objects, cut short by a token that is pulled before any of its APDUs, or that runs full at any
+// write to an object's files: the other objects stay as they were, the token stays usable, a success took effect,
+// and what the call was making is absent, whole, or listed and destroyable.
+#include <functional>
+#include <map>
+#include <set>
+
+#include "tests/host/dstu4145.h"
+#include "tests/host/fixture.h"
+#include "tests/host/gost.h"
+#include "tests/host/inquiries.h"
+#include "tests/host/objects.h"
+#include "tests/host/planted.h"
+#include "tests/host/rsa.h"
+
+namespace test {
+namespace {
+
+constexpr CK_ATTRIBUTE_TYPE kReadTypes[] = {
+    CKA_CLASS,     CKA_TOKEN,     CKA_PRIVATE,   CKA_LABEL,           CKA_APPLICATION,   CKA_OBJECT_ID,
+    CKA_VALUE,     CKA_SUBJECT,   CKA_ISSUER,    CKA_SERIAL_NUMBER,   CKA_ID,            CKA_KEY_TYPE,
+    CKA_MODULUS,   CKA_EC_PARAMS, CKA_EC_POINT,  CKA_PUBLIC_EXPONENT, CKA_SENSITIVE,     CKA_EXTRACTABLE,
+    CKA_MODIFIABLE, CKA_SIGN,     CKA_VERIFY,    CKA_ENCRYPT,         CKA_CERTIFICATE_CATEGORY};
+/// A generated key differs from one run to the next in these; only their lengths must agree.
+constexpr CK_ATTRIBUTE_TYPE kRandomTypes[] = {CKA_MODULUS, CKA_EC_POINT, CKA_VALUE, CKA_ID};
+
+/// What a host reads of an object: the answer and the bytes of each attribute.
+using Reading = std::map<CK_ATTRIBUTE_TYPE, std::pair<CK_RV, Bytes>>;
+/// Objects by label.
+using Objects = std::map<std::string, CK_OBJECT_HANDLE>;
+
+struct Operation {
+    const char* name;
+    std::function<CK_RV(const Session&, const Objects&)> call;
+    /// The labels of the objects that it makes, or of the one that it changes or destroys.
+    std::vector<std::string> outcome;
+    /// A change of an existing object, which a pull may lose (see below).
+    bool isChange = false;
+    /// For a new key pair, whose halves must work together.
+    std::optional<Mechanism> signing = {};
+};
+
+const Bytes kMessage(32, 0x11);
+
+Template Labelled(const Template& theTemplate, const char* theLabel) {
+    return theTemplate.With({{CKA_LABEL, theLabel}, {CKA_TOKEN, true}});
+}
+
+CK_RV Generate(const Session& theSession, const Mechanism& theMechanism, const Template& thePublic) {
+    return theSession.GenerateKeyPair(theMechanism, Labelled(thePublic, "new-public"), Labelled({}, "new-private")).rv;
+}
+
+const Operation kOperations[] = {
+    {"creating a certificate",
+     [](const Session& session, const Objects&) {
+         return session.Create(Labelled(FullCertificateTemplate(), "new")).rv;
+     },
+     {"new"}},
+    {"creating a GOST key",
+     [](const Session& session, const Objects&) { return session.Create(Labelled(GostKey(Bytes(32, 7)), "new")).rv; },
+     {"new"}},
+    {"changing a data object",
+     [](const Session& session, const Objects& objects) {
+         return session.Set(objects.at("target"), {{CKA_APPLICATION, Bytes(300, 'a')}, {CKA_VALUE, Bytes(400, 'v')}});
+     },
+     {"target"},
+     true},
+    {"renaming an RSA private key",
+     [](const Session& session, const Objects& objects) {
+         return session.Set(objects.at("rsa-private"), {{CKA_LABEL, "renamed"}, {CKA_ID, Bytes(200, 'i')}});
+     },
+     {"rsa-private", "renamed"},
+     true},
+    {"copying a GOST key",
+     [](const Session& session, const Objects& objects) {
+         return session.Copy(objects.at("gost"), {{CKA_LABEL, "new"}}).rv;
+     },
+     {"new"}},
+    {"copying a private data object",
+     [](const Session& session, const Objects& objects) {
+         return session.Copy(objects.at("secret"), {{CKA_LABEL, "new"}}).rv;
+     },
+     {"new"}},
+    {"destroying a GOST key", [](const Session& session,
+                                 const Objects& objects) { return C_DestroyObject(session, objects.at("gost")); },
+     {"gost"}},
+    {"importing an RSA private key",
+     [](const Session& session, const Objects&) {
+         return session.Create(Labelled(RsaPrivateKey(512), "new")).rv;
+     },
+     {"new"}},
+    {"importing a DSTU 4145 private key",
+     [](const Session& session, const Objects&) {
+         return session.Create(Labelled(DstuPrivateKey(163, Bytes(20, 7)), "new")).rv;
+     },
+     {"new"}},
+    {"generating a DSTU 4145 key pair",
+     [](const Session& session, const Objects&) {
+         return Generate(session, CKM_DSTU4145_KEY_PAIR_GEN, {{CKA_EC_PARAMS, DstuParams(163)}});
+     },
+     {"new-public", "new-private"},
+     false,
+     Mechanism(CKM_DSTU4145)},
+    {"generating an RSA key pair",
+     [](const Session& session, const Objects&) {
+         return Generate(session, CKM_RSA_PKCS_KEY_PAIR_GEN, {{CKA_MODULUS_BITS, 512}});
+     },
+     {"new-public", "new-private"},
+     false,
+     Mechanism(CKM_RSA_PKCS)},
+};
+
+constexpr uint8_t kCreate = 0x01;
+
+struct FileCommand {
+    uint8_t file;
+    /// For a write: where the written bytes end.
+    size_t end;
+};
+
+/// A create, delete or write command, read behind the frame's header and length, the body's mark, the command and
+/// the device session. A write then gives its offset, low byte first, and the length of its bytes.
+std::optional<FileCommand> FileCommandOf(uint8_t theCommand, sim::ByteView theApdu) {
+    constexpr size_t kHeader = 4;
+    constexpr size_t kSession = 32;
+    constexpr uint8_t kFileCommands[] = {kCreate, planted::kDelete, planted::kWrite};
+    if (std::ranges::count(kFileCommands, theCommand) == 0) return std::nullopt;
+    const auto fields = theApdu.subspan(kHeader + (theApdu[kHeader] != 0 ? 1 : 3) + 2 + kSession);
+    if (theCommand != planted::kWrite) return FileCommand{fields[0], 0};
+    return FileCommand{fields[0], size_t{fields[1]} + (size_t{fields[2]} << 8) + fields[3]};
+}
+
+bool IsIndexOrRevision(int theId) {
+    return theId == planted::kRevisionFile || theId == planted::kPublicIndex || theId == planted::kPrivateIndex;
+}
+
+/// A command that needs more of the token's memory: it makes a file, or writes past a file's end.
+bool IsGrowing(const sim::Exchange& theExchange) {
+    const std::optional<FileCommand> command = FileCommandOf(theExchange.command, theExchange.apdu);
+    if (!command || theExchange.command == planted::kDelete) return false;
+    return theExchange.command == kCreate || command->end > sim::PeekFile(command->file).value_or(Bytes()).size();
+}
+
+/// A file as far as its header reaches: a file never shrinks, so what lies past its content means nothing. Key
+/// files have no header.
+Bytes Meaning(int theId, const Bytes& theFile) {
+    constexpr int kFirstKeyFile = 180;
+    constexpr size_t kHeaderSize = 4;
+    if (theId >= kFirstKeyFile || theFile.size() < kHeaderSize) return theFile;
+    const size_t size = kHeaderSize + theFile[2] + (size_t{theFile[3]} << 8);
+    return {theFile.begin(), theFile.begin() + static_cast<ptrdiff_t>(std::min(size, theFile.size()))};
+}
+
+/// The ids of the files whose meaning differs between the two.
+std::set<int> Differences(const planted::Files& theFirst, const planted::Files& theSecond) {
+    std::set<int> ids;
+    for (const auto& [id, content] : theFirst)
+        if (!theSecond.contains(id) || Meaning(id, theSecond.at(id)) != Meaning(id, content)) ids.insert(id);
+    for (const auto& [id, content] : theSecond)
+        if (!theFirst.contains(id)) ids.insert(id);
+    return ids;
+}
+
+enum class Interruption { kPull, kFull };
+
+class Interrupted : public TokenTest, public testing::WithParamInterface<Interruption> {
+protected:
+    Interrupted() {
+        Must(session_.Create(Labelled(DataTemplate(), "note")).rv);
+        Must(session_.Create(Labelled(DataTemplate(), "target").With({{CKA_VALUE, Bytes(300, 'o')}})).rv);
+        Must(session_.Create(Labelled(DataTemplate(), "secret").With({{CKA_PRIVATE, true}})).rv);
+        Must(session_.Create(Labelled(CertificateTemplate(), "certificate")).rv);
+        Must(session_.Create(Labelled(GostKey(), "gost")).rv);
+        Must(GenerateDstuPair(session_, 163, Labelled({}, "dstu-public"), Labelled({}, "dstu-private")).rv);
+        ImportRsaPair(session_, 512, Labelled({}, "rsa-public"), Labelled({}, "rsa-private"));
+        Must(C_Finalize(nullptr));
+        token_ = sim::TakeSnapshot();
+    }
+
+    /// The token as it was made, and the module as a host has just found it.
+    Objects Begin() {
+        sim::ClearHooks();
+        sim::Restore(token_);
+        Restart();
+        return Survey();
+    }
+
+    /// Every object by its label; no two may share one.
+    Objects Survey() const {
+        Objects objects;
+        for (const CK_OBJECT_HANDLE handle : *session_.Find({})) {
+            const std::string label = ToText(*session_.Get(handle, CKA_LABEL));
+            EXPECT_TRUE(objects.emplace(label, handle).second) << "two objects are labelled " << label;
+        }
+        return objects;
+    }
+
+    std::map<std::string, Reading> ReadAll(const Objects& theObjects) const {
+        std::map<std::string, Reading> readings;
+        for (const auto& [label, handle] : theObjects) readings[label] = Read(handle);
+        return readings;
+    }
+
+    Reading Read(CK_OBJECT_HANDLE theObject) const {
+        Reading reading;
+        for (const CK_ATTRIBUTE_TYPE type : kReadTypes) {
+            auto [rv, bytes] = session_.Get(theObject, type);
+            if (std::ranges::count(kRandomTypes, type) != 0) bytes.assign(bytes.size(), 0);
+            reading[type] = {rv, bytes};
+        }
+        return reading;
+    }
+
+    static std::string ToText(const Bytes& theBytes) { return {theBytes.begin(), theBytes.end()}; }
+
+    /// After a pull: time passes, the host notices, opens a session and logs in again.
+    void Reconnect() {
+        ExpireCaches();
+        EXPECT_NE(GetSessionInfo(session_).rv, CKR_OK);
+        session_ = *Session::Open();
+        Must(session_.Login());
+    }
+
+    sim::Snapshot token_;
+};
+
+/// What one undisturbed run of an operation does.
+struct Reference {
+    size_t apdus = 0;
+    std::map<std::string, Reading> before;
+    std::map<std::string, Reading> after;
+    /// The files that it creates, changes or deletes.
+    std::set<int> touched;
+    /// The numbers of the first and the last APDU that create, delete or write one of the objects' own files.
+    std::pair<size_t, size_t> rewrite = {SIZE_MAX, 0};
+};
+
+/// What became of the objects that an interrupted call was making, changing or destroying.
+struct Outcome {
+    /// Labels of those that read as before the call, and of those that read as after it.
+    std::set<std::string> old;
+    std::set<std::string> done;
+    /// Those that read as neither, and were destroyed.
+    size_t remnants = 0;
+
+    bool operator==(const Outcome&) const = default;
+    friend void PrintTo(const Outcome& theOutcome, std::ostream* theStream) {
+        *theStream << testing::PrintToString(theOutcome.old) << " as before, " << testing::PrintToString(theOutcome.done)
+                   << " as after, " << theOutcome.remnants << " destroyed";
+    }
+};
+
+/// Interrupts the call: it pulls the token before its n-th APDU, or runs full at its n-th command that needs more
+/// memory. Answers whether it came to that.
+class Interruptor {
+public:
+    Interruptor(Interruption theKind, size_t theNumber) {
+        if (theKind == Interruption::kPull) {
+            sim::BeforeApdu(theNumber, [isStruck = isStruck_](sim::Exchange&) {
+                sim::Pull();
+                *isStruck = true;
+            });
+            return;
+        }
+        sim::BeforeApdu(sim::kEveryApdu, [isStruck = isStruck_, left = std::make_shared<size_t>(theNumber)](
+                                             sim::Exchange& exchange) {
+            if (!IsGrowing(exchange) || --*left != 0) return;
+            exchange.answer = sim::StatusAnswer(sim::Status::kMemoryFull);
+            *isStruck = true;
+        });
+    }
+    ~Interruptor() { sim::ClearHooks(); }
+
+    bool IsStruck() const { return *isStruck_; }
+
+private:
+    std::shared_ptr<bool> isStruck_ = std::make_shared<bool>(false);
+};
+
+TEST_P(Interrupted, LosesNothingAndLeavesNothingHalfDone) {
+    for (const Operation& operation : kOperations) {
+        SCOPED_TRACE(operation.name);
+        Reference reference;
+        {
+            const Objects objects = Begin();
+            reference.before = ReadAll(objects);
+            const planted::Files files = planted::GetFiles();
+            sim::TakeApdus();
+            ASSERT_EQ(operation.call(session_, objects), CKR_OK);
+            const std::vector<sim::SentApdu> apdus = sim::TakeApdus();
+            reference.apdus = apdus.size();
+            reference.after = ReadAll(Survey());
+            reference.touched = Differences(files, planted::GetFiles());
+            for (size_t number = 1; number <= apdus.size(); ++number) {
+                const std::optional<FileCommand> command = FileCommandOf(apdus[number - 1].command, apdus[number - 1].bytes);
+                if (!command || !reference.touched.contains(command->file) || IsIndexOrRevision(command->file)) continue;
+                reference.rewrite = {std::min(reference.rewrite.first, number), number};
+            }
+        }
+        const auto isOutcome = [&](const std::string& label) { return std::ranges::count(operation.outcome, label) != 0; };
+        Outcome undone;
+        Outcome done;
+        for (const std::string& label : operation.outcome) {
+            if (reference.before.contains(label)) undone.old.insert(label);
+            if (reference.after.contains(label)) done.done.insert(label);
+        }
+
+        for (size_t number = 1; GetParam() == Interruption::kFull || number <= reference.apdus; ++number) {
+            SCOPED_TRACE(testing::Message() << "interrupted at " << number);
+            const Objects objects = Begin();
+            const planted::Files files = planted::GetFiles();
+            CK_RV rv = CKR_OK;
+            {
+                const Interruptor interruptor(GetParam(), number);
+                rv = operation.call(session_, objects);
+                if (!interruptor.IsStruck()) {
+                    EXPECT_EQ(GetParam(), Interruption::kFull) << "every APDU of the undisturbed run is reached";
+                    break;
+                }
+            }
+
+            const std::set<int> changed = Differences(files, planted::GetFiles());
+            EXPECT_THAT(changed, testing::IsSubsetOf(reference.touched)) << "another object's files have changed";
+            if (GetParam() == Interruption::kPull) {
+                sim::Reinsert();
+                Reconnect();
+            } else {
+                EXPECT_THAT(rv, testing::AnyOf(CKR_OK, CKR_DEVICE_MEMORY));
+                // A full token still answers, so a failed call leaves no file behind.
+                EXPECT_TRUE(rv == CKR_OK || changed.empty()) << "a failed call has left files behind";
+            }
+
+            // Twice: as this module sees the token, and as a fresh one reads it.
+            std::optional<Outcome> first;
+            for (const bool isFresh : {false, true}) {
+                SCOPED_TRACE(isFresh ? "read afresh" : "read by the same module");
+                if (isFresh) Restart();
+                Outcome outcome;
+                for (const auto& [label, handle] : Survey()) {
+                    const Reading reading = Read(handle);
+                    if (!isOutcome(label) && reference.before.contains(label)) {
+                        EXPECT_EQ(reading, reference.before.at(label)) << label;
+                    } else if (isOutcome(label) && reference.before.contains(label) &&
+                               reading == reference.before.at(label)) {
+                        outcome.old.insert(label);
+                    } else if (isOutcome(label) && reference.after.contains(label) &&
+                               reading == reference.after.at(label)) {
+                        outcome.done.insert(label);
+                    } else {
+                        ++outcome.remnants;
+                        EXPECT_EQ(C_DestroyObject(session_, handle), CKR_OK) << "a remnant labelled " << label;
+                    }
+                }
+                for (const auto& [label, reading] : reference.before)
+                    EXPECT_TRUE(isOutcome(label) || Survey().contains(label)) << label << " is lost";
+
+                if (rv == CKR_OK) {
+                    EXPECT_EQ(outcome, done) << "a success that did not take effect";
+                } else if (GetParam() == Interruption::kFull) {
+                    EXPECT_EQ(outcome, undone) << "a failure that was not undone";
+                }
+                EXPECT_LE(outcome.old.size() + outcome.done.size() + outcome.remnants, operation.outcome.size());
+                // The file layout has no second copy of an object: while one of its files is rewritten, a pull may
+                // lose it.
+                const bool isLost = operation.isChange && outcome.old.empty() && outcome.done.empty();
+                const bool isInRewrite = number >= reference.rewrite.first && number <= reference.rewrite.second;
+                EXPECT_TRUE(!isLost || isInRewrite) << "the changed object is lost";
+                if (first) {
+                    EXPECT_EQ(outcome.old, first->old);
+                    EXPECT_EQ(outcome.done, first->done);
+                    EXPECT_EQ(outcome.remnants, 0U) << "a destroyed remnant is back";
+                }
+                first = outcome;
+            }
+
+            // The halves of a new pair work together.
+            if (operation.signing && first->done.size() == 2) {
+                const Objects found = Survey();
+                const Result<Bytes> signature = session_.Sign(*operation.signing, found.at("new-private"), kMessage);
+                EXPECT_EQ(signature.rv, CKR_OK);
+                EXPECT_EQ(session_.Verify(*operation.signing, found.at("new-public"), kMessage, signature.result),
+                          CKR_OK);
+            }
+
+            // The token takes new objects, and their values come back.
+            const CK_OBJECT_HANDLE key = *session_.Create(Labelled(GostKey(), "probe key"));
+            EXPECT_EQ(session_.Encrypt(CKM_GOST28147_ECB, key, Bytes(8)).rv, CKR_OK);
+            Must(session_.Create(Labelled(DataTemplate(), "probe")).rv);
+            Restart();
+            EXPECT_EQ(session_.Get(session_.FindOne({{CKA_LABEL, "probe"}}), CKA_VALUE).result, ToBytes("value"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Token, Interrupted, testing::Values(Interruption::kPull, Interruption::kFull),
+                         [](const auto& info) { return info.param == Interruption::kPull ? "Pulled" : "Full"; });
+
+}  // namespace
+}  // namespace test
