@@ -1,6 +1,6 @@
 // A call that changes objects, cut short by a token that is pulled before any of its APDUs, or that runs full at any
-// write to an object's files: the other objects stay as they were, the token stays usable, a success took effect,
-// and what the call was making is absent, whole, or listed and destroyable.
+// command that needs more of its memory: the other objects stay as they were, the token stays usable, a success took
+// effect, and what the call was making is absent, whole, or listed and destroyable.
 #include <functional>
 #include <map>
 #include <set>
@@ -16,13 +16,34 @@
 namespace test {
 namespace {
 
-constexpr CK_ATTRIBUTE_TYPE kReadTypes[] = {
-    CKA_CLASS,     CKA_TOKEN,     CKA_PRIVATE,   CKA_LABEL,           CKA_APPLICATION,   CKA_OBJECT_ID,
-    CKA_VALUE,     CKA_SUBJECT,   CKA_ISSUER,    CKA_SERIAL_NUMBER,   CKA_ID,            CKA_KEY_TYPE,
-    CKA_MODULUS,   CKA_EC_PARAMS, CKA_EC_POINT,  CKA_PUBLIC_EXPONENT, CKA_SENSITIVE,     CKA_EXTRACTABLE,
-    CKA_MODIFIABLE, CKA_SIGN,     CKA_VERIFY,    CKA_ENCRYPT,         CKA_CERTIFICATE_CATEGORY};
+constexpr CK_ATTRIBUTE_TYPE kReadTypes[] = {CKA_CLASS,
+                                            CKA_TOKEN,
+                                            CKA_PRIVATE,
+                                            CKA_LABEL,
+                                            CKA_APPLICATION,
+                                            CKA_OBJECT_ID,
+                                            CKA_VALUE,
+                                            CKA_SUBJECT,
+                                            CKA_ISSUER,
+                                            CKA_SERIAL_NUMBER,
+                                            CKA_ID,
+                                            CKA_KEY_TYPE,
+                                            CKA_MODULUS,
+                                            CKA_EC_PARAMS,
+                                            CKA_EC_POINT,
+                                            CKA_PUBLIC_EXPONENT,
+                                            CKA_SENSITIVE,
+                                            CKA_EXTRACTABLE,
+                                            CKA_MODIFIABLE,
+                                            CKA_SIGN,
+                                            CKA_VERIFY,
+                                            CKA_ENCRYPT,
+                                            CKA_CERTIFICATE_CATEGORY};
 /// A generated key differs from one run to the next in these; only their lengths must agree.
 constexpr CK_ATTRIBUTE_TYPE kRandomTypes[] = {CKA_MODULUS, CKA_EC_POINT, CKA_VALUE, CKA_ID};
+/// The labels of generated keys.
+constexpr const char* kNewPublic = "new-public";
+constexpr const char* kNewPrivate = "new-private";
 
 /// What a host reads of an object: the answer and the bytes of each attribute.
 using Reading = std::map<CK_ATTRIBUTE_TYPE, std::pair<CK_RV, Bytes>>;
@@ -47,7 +68,7 @@ Template Labelled(const Template& theTemplate, const char* theLabel) {
 }
 
 CK_RV Generate(const Session& theSession, const Mechanism& theMechanism, const Template& thePublic) {
-    return theSession.GenerateKeyPair(theMechanism, Labelled(thePublic, "new-public"), Labelled({}, "new-private")).rv;
+    return theSession.GenerateKeyPair(theMechanism, Labelled(thePublic, kNewPublic), Labelled({}, kNewPrivate)).rv;
 }
 
 const Operation kOperations[] = {
@@ -81,13 +102,15 @@ const Operation kOperations[] = {
          return session.Copy(objects.at("secret"), {{CKA_LABEL, "new"}}).rv;
      },
      {"new"}},
-    {"destroying a GOST key", [](const Session& session,
-                                 const Objects& objects) { return C_DestroyObject(session, objects.at("gost")); },
+    {"destroying a GOST key",
+     [](const Session& session, const Objects& objects) { return C_DestroyObject(session, objects.at("gost")); },
      {"gost"}},
+    // Its index record is the last one, so the index shrinks.
+    {"destroying an RSA private key",
+     [](const Session& session, const Objects& objects) { return C_DestroyObject(session, objects.at("rsa-private")); },
+     {"rsa-private"}},
     {"importing an RSA private key",
-     [](const Session& session, const Objects&) {
-         return session.Create(Labelled(RsaPrivateKey(512), "new")).rv;
-     },
+     [](const Session& session, const Objects&) { return session.Create(Labelled(RsaPrivateKey(512), "new")).rv; },
      {"new"}},
     {"importing a DSTU 4145 private key",
      [](const Session& session, const Objects&) {
@@ -98,14 +121,14 @@ const Operation kOperations[] = {
      [](const Session& session, const Objects&) {
          return Generate(session, CKM_DSTU4145_KEY_PAIR_GEN, {{CKA_EC_PARAMS, DstuParams(163)}});
      },
-     {"new-public", "new-private"},
+     {kNewPublic, kNewPrivate},
      false,
      Mechanism(CKM_DSTU4145)},
     {"generating an RSA key pair",
      [](const Session& session, const Objects&) {
          return Generate(session, CKM_RSA_PKCS_KEY_PAIR_GEN, {{CKA_MODULUS_BITS, 512}});
      },
-     {"new-public", "new-private"},
+     {kNewPublic, kNewPrivate},
      false,
      Mechanism(CKM_RSA_PKCS)},
 };
@@ -163,6 +186,32 @@ std::set<int> Differences(const planted::Files& theFirst, const planted::Files& 
 
 enum class Interruption { kPull, kFull };
 
+/// What one undisturbed run of an operation does.
+struct Reference {
+    size_t apdus = 0;
+    std::map<std::string, Reading> before;
+    std::map<std::string, Reading> after;
+    /// The files that it creates, changes or deletes.
+    std::set<int> touched;
+    /// The numbers of the first and the last APDU that create, delete or write one of the objects' own files.
+    std::pair<size_t, size_t> rewrite = {SIZE_MAX, 0};
+};
+
+/// What became of the objects that an interrupted call was making, changing or destroying.
+struct Outcome {
+    /// Labels of those that read as before the call, and of those that read as after it.
+    std::set<std::string> old;
+    std::set<std::string> done;
+    /// Those that read as neither, and were destroyed.
+    size_t remnants = 0;
+
+    bool operator==(const Outcome&) const = default;
+    friend void PrintTo(const Outcome& theOutcome, std::ostream* theStream) {
+        *theStream << testing::PrintToString(theOutcome.old) << " as before, "
+                   << testing::PrintToString(theOutcome.done) << " as after, " << theOutcome.remnants << " destroyed";
+    }
+};
+
 class Interrupted : public TokenTest, public testing::WithParamInterface<Interruption> {
 protected:
     Interrupted() {
@@ -197,15 +246,16 @@ protected:
 
     std::map<std::string, Reading> ReadAll(const Objects& theObjects) const {
         std::map<std::string, Reading> readings;
-        for (const auto& [label, handle] : theObjects) readings[label] = Read(handle);
+        for (const auto& [label, handle] : theObjects) readings[label] = Read(label, handle);
         return readings;
     }
 
-    Reading Read(CK_OBJECT_HANDLE theObject) const {
+    Reading Read(const std::string& theLabel, CK_OBJECT_HANDLE theObject) const {
+        const bool isGenerated = theLabel == kNewPublic || theLabel == kNewPrivate;
         Reading reading;
         for (const CK_ATTRIBUTE_TYPE type : kReadTypes) {
             auto [rv, bytes] = session_.Get(theObject, type);
-            if (std::ranges::count(kRandomTypes, type) != 0) bytes.assign(bytes.size(), 0);
+            if (isGenerated && std::ranges::count(kRandomTypes, type) != 0) bytes.assign(bytes.size(), 0);
             reading[type] = {rv, bytes};
         }
         return reading;
@@ -213,41 +263,74 @@ protected:
 
     static std::string ToText(const Bytes& theBytes) { return {theBytes.begin(), theBytes.end()}; }
 
-    /// After a pull: time passes, the host notices, opens a session and logs in again.
+    /// After a pull: the host finds its session gone, opens another and logs in again.
     void Reconnect() {
-        ExpireCaches();
         EXPECT_NE(GetSessionInfo(session_).rv, CKR_OK);
         session_ = *Session::Open();
         Must(session_.Login());
     }
 
-    sim::Snapshot token_;
-};
-
-/// What one undisturbed run of an operation does.
-struct Reference {
-    size_t apdus = 0;
-    std::map<std::string, Reading> before;
-    std::map<std::string, Reading> after;
-    /// The files that it creates, changes or deletes.
-    std::set<int> touched;
-    /// The numbers of the first and the last APDU that create, delete or write one of the objects' own files.
-    std::pair<size_t, size_t> rewrite = {SIZE_MAX, 0};
-};
-
-/// What became of the objects that an interrupted call was making, changing or destroying.
-struct Outcome {
-    /// Labels of those that read as before the call, and of those that read as after it.
-    std::set<std::string> old;
-    std::set<std::string> done;
-    /// Those that read as neither, and were destroyed.
-    size_t remnants = 0;
-
-    bool operator==(const Outcome&) const = default;
-    friend void PrintTo(const Outcome& theOutcome, std::ostream* theStream) {
-        *theStream << testing::PrintToString(theOutcome.old) << " as before, " << testing::PrintToString(theOutcome.done)
-                   << " as after, " << theOutcome.remnants << " destroyed";
+    /// Runs the operation undisturbed.
+    Reference Rehearse(const Operation& theOperation) {
+        Reference reference;
+        const Objects objects = Begin();
+        reference.before = ReadAll(objects);
+        const planted::Files files = planted::GetFiles();
+        sim::TakeApdus();
+        EXPECT_EQ(theOperation.call(session_, objects), CKR_OK);
+        const std::vector<sim::SentApdu> apdus = sim::TakeApdus();
+        reference.apdus = apdus.size();
+        reference.after = ReadAll(Survey());
+        reference.touched = Differences(files, planted::GetFiles());
+        for (size_t number = 1; number <= apdus.size(); ++number) {
+            const std::optional<FileCommand> command =
+                FileCommandOf(apdus[number - 1].command, apdus[number - 1].bytes);
+            if (!command || !reference.touched.contains(command->file) || IsIndexOrRevision(command->file)) continue;
+            reference.rewrite = {std::min(reference.rewrite.first, number), number};
+        }
+        return reference;
     }
+
+    /// Every other object reads as before; what is neither as before nor as after the call is destroyed.
+    Outcome Assess(const Operation& theOperation, const Reference& theReference) const {
+        const auto isOutcome = [&](const std::string& label) {
+            return std::ranges::count(theOperation.outcome, label) != 0;
+        };
+        const auto isAsIn = [&](const std::map<std::string, Reading>& readings, const std::string& label,
+                                const Reading& reading) {
+            return isOutcome(label) && readings.contains(label) && readings.at(label) == reading;
+        };
+        Outcome outcome;
+        for (const auto& [label, handle] : Survey()) {
+            const Reading reading = Read(label, handle);
+            if (!isOutcome(label) && theReference.before.contains(label)) {
+                EXPECT_EQ(reading, theReference.before.at(label)) << label;
+            } else if (isAsIn(theReference.before, label, reading)) {
+                outcome.old.insert(label);
+            } else if (isAsIn(theReference.after, label, reading)) {
+                outcome.done.insert(label);
+            } else {
+                ++outcome.remnants;
+                EXPECT_EQ(C_DestroyObject(session_, handle), CKR_OK) << "a remnant labelled " << label;
+            }
+        }
+        const Objects left = Survey();
+        for (const auto& [label, reading] : theReference.before)
+            EXPECT_TRUE(isOutcome(label) || left.contains(label)) << label << " is lost";
+        EXPECT_LE(outcome.old.size() + outcome.done.size() + outcome.remnants, theOperation.outcome.size());
+        return outcome;
+    }
+
+    /// The token takes new objects, and their values come back.
+    void ExpectUsable() {
+        const CK_OBJECT_HANDLE key = *session_.Create(Labelled(GostKey(), "probe key"));
+        EXPECT_EQ(session_.Encrypt(CKM_GOST28147_ECB, key, Bytes(8)).rv, CKR_OK);
+        Must(session_.Create(Labelled(DataTemplate(), "probe")).rv);
+        Restart();
+        EXPECT_EQ(session_.Get(session_.FindOne({{CKA_LABEL, "probe"}}), CKA_VALUE).result, ToBytes("value"));
+    }
+
+    sim::Snapshot token_;
 };
 
 /// Interrupts the call: it pulls the token before its n-th APDU, or runs full at its n-th command that needs more
@@ -262,12 +345,12 @@ public:
             });
             return;
         }
-        sim::BeforeApdu(sim::kEveryApdu, [isStruck = isStruck_, left = std::make_shared<size_t>(theNumber)](
-                                             sim::Exchange& exchange) {
-            if (!IsGrowing(exchange) || --*left != 0) return;
-            exchange.answer = sim::StatusAnswer(sim::Status::kMemoryFull);
-            *isStruck = true;
-        });
+        sim::BeforeApdu(sim::kEveryApdu,
+                        [isStruck = isStruck_, left = std::make_shared<size_t>(theNumber)](sim::Exchange& exchange) {
+                            if (!IsGrowing(exchange) || --*left != 0) return;
+                            exchange.answer = sim::StatusAnswer(sim::Status::kMemoryFull);
+                            *isStruck = true;
+                        });
     }
     ~Interruptor() { sim::ClearHooks(); }
 
@@ -280,24 +363,7 @@ private:
 TEST_P(Interrupted, LosesNothingAndLeavesNothingHalfDone) {
     for (const Operation& operation : kOperations) {
         SCOPED_TRACE(operation.name);
-        Reference reference;
-        {
-            const Objects objects = Begin();
-            reference.before = ReadAll(objects);
-            const planted::Files files = planted::GetFiles();
-            sim::TakeApdus();
-            ASSERT_EQ(operation.call(session_, objects), CKR_OK);
-            const std::vector<sim::SentApdu> apdus = sim::TakeApdus();
-            reference.apdus = apdus.size();
-            reference.after = ReadAll(Survey());
-            reference.touched = Differences(files, planted::GetFiles());
-            for (size_t number = 1; number <= apdus.size(); ++number) {
-                const std::optional<FileCommand> command = FileCommandOf(apdus[number - 1].command, apdus[number - 1].bytes);
-                if (!command || !reference.touched.contains(command->file) || IsIndexOrRevision(command->file)) continue;
-                reference.rewrite = {std::min(reference.rewrite.first, number), number};
-            }
-        }
-        const auto isOutcome = [&](const std::string& label) { return std::ranges::count(operation.outcome, label) != 0; };
+        const Reference reference = Rehearse(operation);
         Outcome undone;
         Outcome done;
         for (const std::string& label : operation.outcome) {
@@ -319,6 +385,7 @@ TEST_P(Interrupted, LosesNothingAndLeavesNothingHalfDone) {
                 }
             }
 
+            EXPECT_EQ(sim::GetUsage().transactions, 0U) << "other processes are locked out";
             const std::set<int> changed = Differences(files, planted::GetFiles());
             EXPECT_THAT(changed, testing::IsSubsetOf(reference.touched)) << "another object's files have changed";
             if (GetParam() == Interruption::kPull) {
@@ -335,31 +402,12 @@ TEST_P(Interrupted, LosesNothingAndLeavesNothingHalfDone) {
             for (const bool isFresh : {false, true}) {
                 SCOPED_TRACE(isFresh ? "read afresh" : "read by the same module");
                 if (isFresh) Restart();
-                Outcome outcome;
-                for (const auto& [label, handle] : Survey()) {
-                    const Reading reading = Read(handle);
-                    if (!isOutcome(label) && reference.before.contains(label)) {
-                        EXPECT_EQ(reading, reference.before.at(label)) << label;
-                    } else if (isOutcome(label) && reference.before.contains(label) &&
-                               reading == reference.before.at(label)) {
-                        outcome.old.insert(label);
-                    } else if (isOutcome(label) && reference.after.contains(label) &&
-                               reading == reference.after.at(label)) {
-                        outcome.done.insert(label);
-                    } else {
-                        ++outcome.remnants;
-                        EXPECT_EQ(C_DestroyObject(session_, handle), CKR_OK) << "a remnant labelled " << label;
-                    }
-                }
-                for (const auto& [label, reading] : reference.before)
-                    EXPECT_TRUE(isOutcome(label) || Survey().contains(label)) << label << " is lost";
-
+                const Outcome outcome = Assess(operation, reference);
                 if (rv == CKR_OK) {
                     EXPECT_EQ(outcome, done) << "a success that did not take effect";
                 } else if (GetParam() == Interruption::kFull) {
                     EXPECT_EQ(outcome, undone) << "a failure that was not undone";
                 }
-                EXPECT_LE(outcome.old.size() + outcome.done.size() + outcome.remnants, operation.outcome.size());
                 // The file layout has no second copy of an object: while one of its files is rewritten, a pull may
                 // lose it.
                 const bool isLost = operation.isChange && outcome.old.empty() && outcome.done.empty();
@@ -376,18 +424,13 @@ TEST_P(Interrupted, LosesNothingAndLeavesNothingHalfDone) {
             // The halves of a new pair work together.
             if (operation.signing && first->done.size() == 2) {
                 const Objects found = Survey();
-                const Result<Bytes> signature = session_.Sign(*operation.signing, found.at("new-private"), kMessage);
+                const Result<Bytes> signature = session_.Sign(*operation.signing, found.at(kNewPrivate), kMessage);
                 EXPECT_EQ(signature.rv, CKR_OK);
-                EXPECT_EQ(session_.Verify(*operation.signing, found.at("new-public"), kMessage, signature.result),
+                EXPECT_EQ(session_.Verify(*operation.signing, found.at(kNewPublic), kMessage, signature.result),
                           CKR_OK);
             }
 
-            // The token takes new objects, and their values come back.
-            const CK_OBJECT_HANDLE key = *session_.Create(Labelled(GostKey(), "probe key"));
-            EXPECT_EQ(session_.Encrypt(CKM_GOST28147_ECB, key, Bytes(8)).rv, CKR_OK);
-            Must(session_.Create(Labelled(DataTemplate(), "probe")).rv);
-            Restart();
-            EXPECT_EQ(session_.Get(session_.FindOne({{CKA_LABEL, "probe"}}), CKA_VALUE).result, ToBytes("value"));
+            ExpectUsable();
         }
     }
 }
