@@ -92,6 +92,12 @@ const Operation kOperations[] = {
      },
      {"rsa-private", "renamed"},
      true},
+    {"giving a value to a data object made without one",
+     [](const Session& session, const Objects& objects) {
+         return session.Set(objects.at("empty"), {{CKA_VALUE, Bytes(100, 'v')}});
+     },
+     {"empty"},
+     true},
     {"copying a GOST key",
      [](const Session& session, const Objects& objects) {
          return session.Copy(objects.at("gost"), {{CKA_LABEL, "new"}}).rv;
@@ -219,6 +225,7 @@ protected:
         Must(session_.Create(Labelled(DataTemplate(), "target").With({{CKA_VALUE, Bytes(300, 'o')}})).rv);
         Must(session_.Create(Labelled(DataTemplate(), "secret").With({{CKA_PRIVATE, true}})).rv);
         Must(session_.Create(Labelled(CertificateTemplate(), "certificate")).rv);
+        Must(session_.Create(Labelled(AllData(), "empty")).rv);
         Must(session_.Create(Labelled(GostKey(), "gost")).rv);
         Must(GenerateDstuPair(session_, 163, Labelled({}, "dstu-public"), Labelled({}, "dstu-private")).rv);
         ImportRsaPair(session_, 512, Labelled({}, "rsa-public"), Labelled({}, "rsa-private"));

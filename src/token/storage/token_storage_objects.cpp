@@ -43,21 +43,23 @@ void TokenStorage::WriteObjectM(ObjectFiles theFiles, std::optional<pel::ByteVie
     }
 }
 
-/// Touches only what has changed, and never needs more memory than the old contents took.
+/// Touches only what has changed, and never needs more memory than the old contents took. An empty old content means
+/// that there was no file, since a written one holds at least its header: the file goes again, even if it is empty.
 void TokenStorage::RestoreFilesD(ObjectFiles theFiles, const std::optional<qor::SafeBuffer>& theData,
                                  pel::ByteView theAttributes) {
     EnsureDevSessionD();
-    const bool isDataChanged = theData && ReadFileD(theFiles.data) != *theData;
+    const bool isDataChanged = theData && (theData->empty() || ReadFileD(theFiles.data) != *theData);
     if (isDataChanged) DeleteFileD(theFiles.data);
 
     const qor::SafeBuffer attributes = ReadFileD(theFiles.attributes);
-    if (!std::ranges::equal(attributes, theAttributes)) {
+    if (theAttributes.empty()) {
+        DeleteFileD(theFiles.attributes);
+    } else if (!std::ranges::equal(attributes, theAttributes)) {
         // The attribute file may have grown into the memory that the old value needs.
-        if (theAttributes.empty() || (isDataChanged && attributes.size() > theAttributes.size()))
-            DeleteFileD(theFiles.attributes);
+        if (isDataChanged && attributes.size() > theAttributes.size()) DeleteFileD(theFiles.attributes);
         WriteFileD(theFiles.attributes, 0, theAttributes);
     }
-    if (isDataChanged) WriteFileD(theFiles.data, 0, *theData);
+    if (isDataChanged && !theData->empty()) WriteFileD(theFiles.data, 0, *theData);
 }
 
 /// Tries every step, whatever became of the one before, so that as little as possible stays behind.
