@@ -15,6 +15,7 @@ inline constexpr uint16_t kCertificate = 4;
 inline constexpr uint16_t kData = 5;
 
 // The token's commands on files.
+inline constexpr uint8_t kCreate = 0x01;
 inline constexpr uint8_t kDelete = 0x02;
 inline constexpr uint8_t kWrite = 0x04;
 inline constexpr uint8_t kRead = 0x05;

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "tests/common/known_answers.h"
 #include "tests/host/dstu4145.h"
 #include "tests/host/fixture.h"
 #include "tests/host/gost.h"
@@ -67,6 +68,12 @@ Template Labelled(const Template& theTemplate, const char* theLabel) {
     return theTemplate.With({{CKA_LABEL, theLabel}, {CKA_TOKEN, true}});
 }
 
+/// A GOST key wrapped under the key labelled "kek".
+const Record& KnownWrap() {
+    static const Record kWrap = KnownAnswers("wrap").front();
+    return kWrap;
+}
+
 CK_RV Generate(const Session& theSession, const Mechanism& theMechanism, const Template& thePublic) {
     return theSession.GenerateKeyPair(theMechanism, Labelled(thePublic, kNewPublic), Labelled({}, kNewPrivate)).rv;
 }
@@ -91,6 +98,12 @@ const Operation kOperations[] = {
          return session.Set(objects.at("rsa-private"), {{CKA_LABEL, "renamed"}, {CKA_ID, Bytes(200, 'i')}});
      },
      {"rsa-private", "renamed"},
+     true},
+    {"renaming a GOST key",
+     [](const Session& session, const Objects& objects) {
+         return session.Set(objects.at("gost"), {{CKA_LABEL, "renamed"}});
+     },
+     {"gost", "renamed"},
      true},
     {"giving a value to a data object made without one",
      [](const Session& session, const Objects& objects) {
@@ -123,6 +136,12 @@ const Operation kOperations[] = {
          return session.Create(Labelled(DstuPrivateKey(163, Bytes(20, 7)), "new")).rv;
      },
      {"new"}},
+    {"unwrapping a GOST key",
+     [](const Session& session, const Objects& objects) {
+         return session.Unwrap(CKM_GOST28147_WRAP, objects.at("kek"), KnownWrap().Hex("wrapped"), Labelled({}, "new"))
+             .rv;
+     },
+     {"new"}},
     {"generating a DSTU 4145 key pair",
      [](const Session& session, const Objects&) {
          return Generate(session, CKM_DSTU4145_KEY_PAIR_GEN, {{CKA_EC_PARAMS, DstuParams(163)}});
@@ -139,8 +158,6 @@ const Operation kOperations[] = {
      Mechanism(CKM_RSA_PKCS)},
 };
 
-constexpr uint8_t kCreate = 0x01;
-
 struct FileCommand {
     uint8_t file;
     /// For a write: where the written bytes end.
@@ -152,7 +169,7 @@ struct FileCommand {
 std::optional<FileCommand> FileCommandOf(uint8_t theCommand, sim::ByteView theApdu) {
     constexpr size_t kHeader = 4;
     constexpr size_t kSession = 32;
-    constexpr uint8_t kFileCommands[] = {kCreate, planted::kDelete, planted::kWrite};
+    constexpr uint8_t kFileCommands[] = {planted::kCreate, planted::kDelete, planted::kWrite};
     if (std::ranges::count(kFileCommands, theCommand) == 0) return std::nullopt;
     const auto fields = theApdu.subspan(kHeader + (theApdu[kHeader] != 0 ? 1 : 3) + 2 + kSession);
     if (theCommand != planted::kWrite) return FileCommand{fields[0], 0};
@@ -163,11 +180,15 @@ bool IsIndexOrRevision(int theId) {
     return theId == planted::kRevisionFile || theId == planted::kPublicIndex || theId == planted::kPrivateIndex;
 }
 
-/// A command that needs more of the token's memory: it makes a file, or writes past a file's end.
+/// A command that needs more of the token's memory: it makes a file or a key file, or writes past a file's end.
 bool IsGrowing(const sim::Exchange& theExchange) {
+    constexpr uint8_t kGenerateKeyPair = 0xA2;
+    constexpr uint8_t kLoadKey = 0xB0;
+    if (theExchange.command == kGenerateKeyPair || theExchange.command == kLoadKey) return true;
     const std::optional<FileCommand> command = FileCommandOf(theExchange.command, theExchange.apdu);
     if (!command || theExchange.command == planted::kDelete) return false;
-    return theExchange.command == kCreate || command->end > sim::PeekFile(command->file).value_or(Bytes()).size();
+    return theExchange.command == planted::kCreate ||
+           command->end > sim::PeekFile(command->file).value_or(Bytes()).size();
 }
 
 /// A file as far as its header reaches: a file never shrinks, so what lies past its content means nothing. Key
@@ -227,6 +248,7 @@ protected:
         Must(session_.Create(Labelled(CertificateTemplate(), "certificate")).rv);
         Must(session_.Create(Labelled(AllData(), "empty")).rv);
         Must(session_.Create(Labelled(GostKey(), "gost")).rv);
+        Must(session_.Create(Labelled(GostKey(KnownWrap().Hex("kek"), KnownWrap().Number("sbox")), "kek")).rv);
         Must(GenerateDstuPair(session_, 163, Labelled({}, "dstu-public"), Labelled({}, "dstu-private")).rv);
         ImportRsaPair(session_, 512, Labelled({}, "rsa-public"), Labelled({}, "rsa-private"));
         Must(C_Finalize(nullptr));
@@ -428,13 +450,15 @@ TEST_P(Interrupted, LosesNothingAndLeavesNothingHalfDone) {
                 first = outcome;
             }
 
-            // The halves of a new pair work together.
-            if (operation.signing && first->done.size() == 2) {
+            // A new private key that is whole signs, and the public half, if it is whole too, verifies.
+            if (operation.signing && first->done.contains(kNewPrivate)) {
                 const Objects found = Survey();
                 const Result<Bytes> signature = session_.Sign(*operation.signing, found.at(kNewPrivate), kMessage);
                 EXPECT_EQ(signature.rv, CKR_OK);
-                EXPECT_EQ(session_.Verify(*operation.signing, found.at(kNewPublic), kMessage, signature.result),
-                          CKR_OK);
+                if (first->done.contains(kNewPublic)) {
+                    EXPECT_EQ(session_.Verify(*operation.signing, found.at(kNewPublic), kMessage, signature.result),
+                              CKR_OK);
+                }
             }
 
             ExpectUsable();
