@@ -1,6 +1,6 @@
-// A call that changes objects, cut short by a token that is pulled before any of its APDUs, or that runs full at any
-// command that needs more of its memory: the other objects stay as they were, the token stays usable, a success took
-// effect, and what the call was making is absent, whole, or listed and destroyable.
+// A call that changes objects, cut short by a token that is pulled before any of its APDUs, that refuses any command
+// that needs more of its memory, or that has too little room left for it: the other objects stay as they were, the
+// token stays usable, a success took effect, and what the call was making is absent, whole, or listed and destroyable.
 #include <functional>
 #include <map>
 #include <set>
@@ -46,8 +46,8 @@ constexpr CK_ATTRIBUTE_TYPE kRandomTypes[] = {CKA_MODULUS, CKA_EC_POINT, CKA_VAL
 constexpr const char* kNewPublic = "new-public";
 constexpr const char* kNewPrivate = "new-private";
 
-/// What a host reads of an object: the answer and the bytes of each attribute.
-using Reading = std::map<CK_ATTRIBUTE_TYPE, std::pair<CK_RV, Bytes>>;
+/// What a host reads of an object: the answer, and the bytes of each attribute that the module gives.
+using Reading = std::pair<CK_RV, std::map<CK_ATTRIBUTE_TYPE, std::optional<Bytes>>>;
 /// Objects by label.
 using Objects = std::map<std::string, CK_OBJECT_HANDLE>;
 
@@ -89,7 +89,7 @@ const Operation kOperations[] = {
      {"new"}},
     {"changing a data object",
      [](const Session& session, const Objects& objects) {
-         return session.Set(objects.at("target"), {{CKA_APPLICATION, Bytes(300, 'a')}, {CKA_VALUE, Bytes(400, 'v')}});
+         return session.Set(objects.at("target"), {{CKA_APPLICATION, Bytes(300, 'a')}, {CKA_VALUE, Bytes(100, 'v')}});
      },
      {"target"},
      true},
@@ -211,7 +211,20 @@ std::set<int> Differences(const planted::Files& theFirst, const planted::Files& 
     return ids;
 }
 
-enum class Interruption { kPull, kFull };
+enum class Interruption {
+    kPull,
+    /// The token refuses one command that needs more of its memory, and takes all the others.
+    kRefusal,
+    /// The token has only so much room left: what a deletion gives back can be used again, and nothing more.
+    kFull
+};
+
+/// The bytes that the token's files take.
+size_t UsedMemory() {
+    size_t used = 0;
+    for (const uint8_t id : sim::ListFiles()) used += sim::PeekFile(id).value_or(Bytes()).size();
+    return used;
+}
 
 /// What one undisturbed run of an operation does.
 struct Reference {
@@ -222,6 +235,8 @@ struct Reference {
     std::set<int> touched;
     /// The numbers of the first and the last APDU that create, delete or write one of the objects' own files.
     std::pair<size_t, size_t> rewrite = {SIZE_MAX, 0};
+    /// Each time it needs more memory than ever before in the call: how much more than at its start.
+    std::vector<size_t> peaks;
 };
 
 /// What became of the objects that an interrupted call was making, changing or destroying.
@@ -279,13 +294,28 @@ protected:
         return readings;
     }
 
+    /// In one call, as a host that wants many attributes asks: first their lengths, then their values.
     Reading Read(const std::string& theLabel, CK_OBJECT_HANDLE theObject) const {
+        std::vector<CK_ATTRIBUTE> attributes;
+        for (const CK_ATTRIBUTE_TYPE type : kReadTypes) attributes.push_back({type, nullptr, 0});
+        const auto get = [&] { return C_GetAttributeValue(session_, theObject, attributes.data(), attributes.size()); };
+        get();
+        std::vector<Bytes> values(attributes.size());
+        for (size_t index = 0; index < attributes.size(); ++index) {
+            if (attributes[index].ulValueLen == CK_UNAVAILABLE_INFORMATION) continue;
+            values[index].resize(attributes[index].ulValueLen);
+            attributes[index].pValue = values[index].data();
+        }
+        Reading reading{get(), {}};
+
         const bool isGenerated = theLabel == kNewPublic || theLabel == kNewPrivate;
-        Reading reading;
-        for (const CK_ATTRIBUTE_TYPE type : kReadTypes) {
-            auto [rv, bytes] = session_.Get(theObject, type);
-            if (isGenerated && std::ranges::count(kRandomTypes, type) != 0) bytes.assign(bytes.size(), 0);
-            reading[type] = {rv, bytes};
+        for (size_t index = 0; index < attributes.size(); ++index) {
+            const CK_ATTRIBUTE& attribute = attributes[index];
+            if (attribute.ulValueLen == CK_UNAVAILABLE_INFORMATION) continue;
+            Bytes& value = values[index];
+            value.resize(attribute.ulValueLen);
+            if (isGenerated && std::ranges::count(kRandomTypes, attribute.type) != 0) value.assign(value.size(), 0);
+            reading.second[attribute.type] = value;
         }
         return reading;
     }
@@ -305,8 +335,15 @@ protected:
         const Objects objects = Begin();
         reference.before = ReadAll(objects);
         const planted::Files files = planted::GetFiles();
+        const size_t start = UsedMemory();
+        sim::AfterApdu(sim::kEveryApdu, [&reference, start](sim::Exchange&) {
+            const size_t used = UsedMemory();
+            const size_t growth = used - std::min(used, start);
+            if (growth > (reference.peaks.empty() ? 0 : reference.peaks.back())) reference.peaks.push_back(growth);
+        });
         sim::TakeApdus();
         EXPECT_EQ(theOperation.call(session_, objects), CKR_OK);
+        sim::ClearHooks();
         const std::vector<sim::SentApdu> apdus = sim::TakeApdus();
         reference.apdus = apdus.size();
         reference.after = ReadAll(Survey());
@@ -362,11 +399,17 @@ protected:
     sim::Snapshot token_;
 };
 
-/// Interrupts the call: it pulls the token before its n-th APDU, or runs full at its n-th command that needs more
-/// memory. Answers whether it came to that.
+/// Interrupts the call: it pulls the token before its n-th APDU, refuses its n-th command that needs more memory, or
+/// leaves the call room for all but its n-th peak. Answers whether it came to that.
 class Interruptor {
 public:
-    Interruptor(Interruption theKind, size_t theNumber) {
+    Interruptor(Interruption theKind, size_t theNumber, const std::vector<size_t>& thePeaks) {
+        if (theKind == Interruption::kFull) {
+            // The least room in which the call reaches that peak: so the undoing has no byte to spare.
+            sim::SetFreeMemory(theNumber == 1 ? 0 : thePeaks.at(theNumber - 2));
+            *isStruck_ = theNumber <= thePeaks.size();
+            return;
+        }
         if (theKind == Interruption::kPull) {
             sim::BeforeApdu(theNumber, [isStruck = isStruck_](sim::Exchange&) {
                 sim::Pull();
@@ -381,11 +424,16 @@ public:
                             *isStruck = true;
                         });
     }
-    ~Interruptor() { sim::ClearHooks(); }
+    ~Interruptor() {
+        sim::ClearHooks();
+        sim::SetFreeMemory(kPlenty);
+    }
 
     bool IsStruck() const { return *isStruck_; }
 
 private:
+    static constexpr size_t kPlenty = size_t{64} * 1024;
+
     std::shared_ptr<bool> isStruck_ = std::make_shared<bool>(false);
 };
 
@@ -400,16 +448,16 @@ TEST_P(Interrupted, LosesNothingAndLeavesNothingHalfDone) {
             if (reference.after.contains(label)) done.done.insert(label);
         }
 
-        for (size_t number = 1; GetParam() == Interruption::kFull || number <= reference.apdus; ++number) {
+        for (size_t number = 1; GetParam() != Interruption::kPull || number <= reference.apdus; ++number) {
             SCOPED_TRACE(testing::Message() << "interrupted at " << number);
             const Objects objects = Begin();
             const planted::Files files = planted::GetFiles();
             CK_RV rv = CKR_OK;
             {
-                const Interruptor interruptor(GetParam(), number);
+                const Interruptor interruptor(GetParam(), number, reference.peaks);
                 rv = operation.call(session_, objects);
                 if (!interruptor.IsStruck()) {
-                    EXPECT_EQ(GetParam(), Interruption::kFull) << "every APDU of the undisturbed run is reached";
+                    EXPECT_NE(GetParam(), Interruption::kPull) << "every APDU of the undisturbed run is reached";
                     break;
                 }
             }
@@ -434,7 +482,7 @@ TEST_P(Interrupted, LosesNothingAndLeavesNothingHalfDone) {
                 const Outcome outcome = Assess(operation, reference);
                 if (rv == CKR_OK) {
                     EXPECT_EQ(outcome, done) << "a success that did not take effect";
-                } else if (GetParam() == Interruption::kFull) {
+                } else if (GetParam() != Interruption::kPull) {
                     EXPECT_EQ(outcome, undone) << "a failure that was not undone";
                 }
                 // The file layout has no second copy of an object: while one of its files is rewritten, a pull may
@@ -466,8 +514,13 @@ TEST_P(Interrupted, LosesNothingAndLeavesNothingHalfDone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Token, Interrupted, testing::Values(Interruption::kPull, Interruption::kFull),
-                         [](const auto& info) { return info.param == Interruption::kPull ? "Pulled" : "Full"; });
+std::string NameOf(const testing::TestParamInfo<Interruption>& theInfo) {
+    constexpr const char* kNames[] = {"Pulled", "Refused", "Full"};
+    return kNames[static_cast<size_t>(theInfo.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Token, Interrupted,
+                         testing::Values(Interruption::kPull, Interruption::kRefusal, Interruption::kFull), NameOf);
 
 }  // namespace
 }  // namespace test
