@@ -1,6 +1,7 @@
 // C_Initialize, C_Finalize and C_GetInfo.
 #include "token/library.h"
 
+#include "framework/object/attribute_values.h"
 #include "framework/object/object_factory.h"
 #include "framework/padded_text.h"
 #include "pel2/win/scard_context.h"
@@ -68,6 +69,7 @@ void Library::ReleaseEverything() {
     SetSlotFactory(nullptr);
     ulpk::ObjectFactory::Destroy();
     SetProperties(nullptr);
+    ulpk::FreeEmptyDate();
     win::ReleaseGlobalContext();
     ReleaseMultithreadSupport();
 }

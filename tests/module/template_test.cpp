@@ -1,4 +1,7 @@
 // How the module reads a host's templates, and writes attributes into them.
+#include <latch>
+#include <thread>
+
 #include "tests/host/fixture.h"
 #include "tests/host/objects.h"
 
@@ -29,6 +32,23 @@ TEST_F(Templates, AnyByteButZeroIsTrueAndNoByteIsFalseForMozilla) {
     const CK_OBJECT_HANDLE note = *session_.Create(AllData().With({{CKA_PRIVATE, Bytes{2}}, {CKA_TOKEN, ""}}));
     ExpectAttributes(note, {{CKA_PRIVATE, true}, {CKA_TOKEN, false}});
     EXPECT_EQ(session_.Find({{CKA_TOKEN, Bytes(2)}}).rv, CKR_ATTRIBUTE_VALUE_INVALID);
+}
+
+// The blank date that C_Finalize freed is made again by whichever of two threads needs it first.
+TEST_F(Templates, ABlankDateIsMadeAgainForTwoThreadsAtOnce) {
+    Must(session_.Create(CertificateTemplate()).rv);
+    for (int round = 0; round < 5; ++round) {
+        Restart();
+        const CK_OBJECT_HANDLE certificate = session_.FindOne(AllCertificates());
+        std::latch start(2);
+        const auto readBlankDate = [&] {
+            start.arrive_and_wait();
+            EXPECT_EQ(*session_.Get(certificate, CKA_END_DATE), Bytes());
+        };
+        std::thread other(readBlankDate);
+        readBlankDate();
+        other.join();
+    }
 }
 
 TEST_F(Templates, ALengthWithoutAValueIsRefusedAsInput) {

@@ -91,7 +91,7 @@ bool AttributeHolder::GetBool() const {
 }
 
 CK_DATE AttributeHolder::GetDate() const {
-    return record_->ulValueLen == 0 ? GetEmptyDate() : GetExactly<CK_DATE>();
+    return record_->ulValueLen == 0 ? *GetEmptyDate() : GetExactly<CK_DATE>();
 }
 
 CreationTime AttributeHolder::GetCreationTime() const {
@@ -122,7 +122,7 @@ CK_RV AttributeHolder::PutBool(bool theValue) {
 }
 
 CK_RV AttributeHolder::PutDate(const CK_DATE& theDate) {
-    return PutBytes(&theDate, DatesEqual(theDate, GetEmptyDate()) ? 0 : sizeof theDate);
+    return PutBytes(&theDate, DatesEqual(theDate, *GetEmptyDate()) ? 0 : sizeof theDate);
 }
 
 }  // namespace ulpk

@@ -4,28 +4,55 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <type_traits>
+#include <utility>
 
 #include "platform/clock.h"
+#include "platform/static_mutex.h"
 
 namespace ulpk {
 namespace {
 
-constexpr CK_DATE kEmptyDate{{' ', ' ', ' ', ' '}, {' ', ' '}, {' ', ' '}};
+using EmptyCreationTimes = std::array<CreationTime, 2>;
 
-constexpr auto kEmptyCreationTimes = [] {
-    std::array<CreationTime, 2> times{};
-    times[0].fill(' ');
+// Still held at exit when C_Finalize never came: its destructor then frees the date alone and needs no other global.
+constinit std::shared_ptr<const CK_DATE> gEmptyDate;
+constinit platform::StaticMutex gEmptyDateLock;
+
+std::shared_ptr<const CK_DATE> CreateEmptyDate() {
+    auto date = std::make_shared<CK_DATE>();
+    MakeBlankDate(*date);
+    return date;
+}
+
+void InitEmptyCreationTimes(EmptyCreationTimes& theTimes) {
+    theTimes[0].fill(' ');
+    theTimes[1].fill(0);
+}
+
+EmptyCreationTimes CreateEmptyCreationTimes() {
+    EmptyCreationTimes times;
+    InitEmptyCreationTimes(times);
     return times;
-}();
+}
 
 }  // namespace
 
-const CK_DATE& GetEmptyDate() {
-    return kEmptyDate;
+std::shared_ptr<const CK_DATE> GetEmptyDate() {
+    const std::lock_guard lock(gEmptyDateLock);
+    if (gEmptyDate == nullptr) gEmptyDate = CreateEmptyDate();
+    return gEmptyDate;
+}
+
+void FreeEmptyDate() {
+    std::shared_ptr<const CK_DATE> freed;  // Goes after the unlock, or later with the last reader's copy.
+    const std::lock_guard lock(gEmptyDateLock);
+    freed = std::exchange(gEmptyDate, nullptr);
 }
 
 void MakeBlankDate(CK_DATE& theDate) {
-    theDate = kEmptyDate;
+    std::memset(&theDate, ' ', sizeof theDate);
 }
 
 bool DatesEqual(const CK_DATE& theLeft, const CK_DATE& theRight) {
@@ -37,11 +64,14 @@ bool DatesDiffer(const CK_DATE& theLeft, const CK_DATE& theRight) {
 }
 
 const std::array<CreationTime, 2>& GetEmptyCreationTimes() {
-    return kEmptyCreationTimes;
+    // Made once, even when two threads ask first at the same moment; there is no destructor to run at exit.
+    static_assert(std::is_trivially_destructible_v<EmptyCreationTimes>);
+    static const EmptyCreationTimes times = CreateEmptyCreationTimes();
+    return times;
 }
 
 bool IsEmptyCreationTime(const CreationTime& theTime) {
-    return std::ranges::count(kEmptyCreationTimes, theTime) != 0;
+    return std::ranges::count(GetEmptyCreationTimes(), theTime) != 0;
 }
 
 CreationTime FormatLocalTime(const std::tm& theTime) {

@@ -88,12 +88,12 @@ void TokenStoredObject::SetNumberField(CK_ATTRIBUTE_TYPE theType, CK_ULONG theVa
 }
 
 CK_DATE TokenStoredObject::GetDateField(CK_ATTRIBUTE_TYPE theType) const {
-    return FromBytes(GetField(theType), ulpk::GetEmptyDate());
+    return FromBytes(GetField(theType), *ulpk::GetEmptyDate());
 }
 
 void TokenStoredObject::SetDateField(CK_ATTRIBUTE_TYPE theType, const CK_DATE& theDate) {
     const auto bytes = std::bit_cast<std::array<uint8_t, sizeof theDate>>(theDate);
-    SetField(theType, ulpk::DatesDiffer(theDate, ulpk::GetEmptyDate()) ? bytes : pel::ByteView());
+    SetField(theType, ulpk::DatesDiffer(theDate, *ulpk::GetEmptyDate()) ? bytes : pel::ByteView());
 }
 
 ulpk::CreationTime TokenStoredObject::GetTimeField(CK_ATTRIBUTE_TYPE theType) const {
