@@ -66,36 +66,77 @@ void AttributeTemplate::ClearUsed() {
 }
 
 void AttributeTemplate::AddMissing(AttributeHolder theHolder) {
-    if (!Has(theHolder.GetType())) AppendUnused(std::move(theHolder));
+    AddMissing(std::span(&theHolder, 1));
 }
 
 void AttributeTemplate::AddMissing(std::span<AttributeHolder> theHolders) {
-    for (AttributeHolder& holder : theHolders) AddMissing(std::move(holder));
+    size_t added = 0;
+    for (size_t index = 0; index < theHolders.size(); ++index) {
+        AttributeHolder& holder = theHolders[index];
+        // The entry already there wins, and so does the first of two that the batch gives.
+        holder.SetUsed(Has(holder.GetType()) || FindUnused(theHolders.first(index), holder.GetType()) != nullptr);
+        added += holder.IsUsed() ? 0 : 1;
+    }
+    AddUnused(theHolders, added);
 }
 
 void AttributeTemplate::Override(AttributeHolder theHolder) {
-    if (AttributeHolder* entry = Find(theHolder.GetType())) {
-        entry->MoveFrom(theHolder);
-        entry->SetUsed(false);
-    } else {
-        AppendUnused(std::move(theHolder));
-    }
+    Override(std::span(&theHolder, 1));
 }
 
 void AttributeTemplate::Override(std::span<AttributeHolder> theHolders) {
-    for (AttributeHolder& holder : theHolders) Override(std::move(holder));
+    size_t added = 0;
+    for (size_t index = 0; index < theHolders.size(); ++index) {
+        AttributeHolder& holder = theHolders[index];
+        // Records read from the token may name a type twice: the later replaces the earlier, as in two calls.
+        AttributeHolder* same = Find(holder.GetType());
+        if (same == nullptr) same = FindUnused(theHolders.first(index), holder.GetType());
+        holder.SetUsed(false);
+        if (same != nullptr) {
+            same->MoveFrom(holder);
+            holder.SetUsed(true);
+        } else {
+            ++added;
+        }
+    }
+    AddUnused(theHolders, added);
 }
 
 void AttributeTemplate::AddCreationDefaults(CK_OBJECT_CLASS theClass) {
     // PKCS#11 would make a session object by default; hosts of this module rely on a token object.
-    AddMissing(AttributeHolder::OfBool(CKA_TOKEN, true));
-    AddMissing(AttributeHolder::OfBool(CKA_MODIFIABLE, true));
-    AddMissing(AttributeHolder::OfBool(CKA_PRIVATE, theClass == CKO_PRIVATE_KEY || theClass == CKO_SECRET_KEY));
+    AttributeHolder defaults[] = {
+        AttributeHolder::OfBool(CKA_TOKEN, true),
+        AttributeHolder::OfBool(CKA_MODIFIABLE, true),
+        AttributeHolder::OfBool(CKA_PRIVATE, theClass == CKO_PRIVATE_KEY || theClass == CKO_SECRET_KEY),
+    };
+    AddMissing(defaults);
 }
 
-void AttributeTemplate::AppendUnused(AttributeHolder theHolder) {
-    if (holders_.size() == holders_.capacity()) holders_.reserve(NewCapacity(holders_.size() + 1));
-    holders_.emplace_back(std::move(theHolder)).SetUsed(false);
+AttributeHolder* AttributeTemplate::FindUnused(std::span<AttributeHolder> theHolders, CK_ATTRIBUTE_TYPE theType) {
+    const auto found = std::ranges::find_if(
+        theHolders, [&](const AttributeHolder& holder) { return !holder.IsUsed() && holder.GetType() == theType; });
+    return found != theHolders.end() ? &*found : nullptr;
+}
+
+void AttributeTemplate::AddUnused(std::span<AttributeHolder> theHolders, size_t theAdded) {
+    if (theAdded == 0) return;
+    if (holders_.capacity() >= holders_.size() + theAdded) {
+        AppendUnused(theHolders);
+    } else {
+        GrowAndAppend(theHolders, theAdded);
+    }
+}
+
+void AttributeTemplate::AppendUnused(std::span<AttributeHolder> theHolders) {
+    for (AttributeHolder& holder : theHolders) {
+        if (!holder.IsUsed()) holders_.emplace_back(std::move(holder));
+    }
+}
+
+void AttributeTemplate::GrowAndAppend(std::span<AttributeHolder> theHolders, size_t theAdded) {
+    // The present entries move, in their order, into a new array with room to spare; the old one is freed.
+    holders_.reserve(NewCapacity(holders_.size() + theAdded));
+    AppendUnused(theHolders);
 }
 
 }  // namespace ulpk

@@ -50,7 +50,14 @@ public:
 private:
     /// Leaves room for the usual additions: the creation defaults and a few generated values.
     static constexpr size_t NewCapacity(size_t theCount) { return theCount + 8; }
-    void AppendUnused(AttributeHolder theHolder);
+    /// The first of the holders whose used mark is clear and whose type is that, or null.
+    static AttributeHolder* FindUnused(std::span<AttributeHolder> theHolders, CK_ATTRIBUTE_TYPE theType);
+    /// Appends the holders whose used mark is clear, of which there are theAdded.
+    void AddUnused(std::span<AttributeHolder> theHolders, size_t theAdded);
+    /// Moves them after the last entry, where the array has room for them.
+    void AppendUnused(std::span<AttributeHolder> theHolders);
+    /// The same, into a new array of the entries, the added ones and room to spare.
+    void GrowAndAppend(std::span<AttributeHolder> theHolders, size_t theAdded);
 
     std::vector<AttributeHolder> holders_;
 };
