@@ -116,13 +116,11 @@ void TokenStoredObject::SetLazyValue(pel::ByteView theValue) {
 }
 
 bool TokenStoredObject::Values::MergeFrom(Values theFresh) {
-    theFresh.flags &= flags | ~kCommonFlags;
-    const bool isChanged = flags != theFresh.flags || fields != theFresh.fields;
-    flags = theFresh.flags;
-    fields = std::move(theFresh.fields);
+    const bool flagsChanged = AssignIfDifferent(flags, theFresh.flags & (flags | ~kCommonFlags));
+    const bool fieldsChanged = AssignIfDifferent(fields, std::move(theFresh.fields));
     lazy.CopyFrom(theFresh.lazy);
     isOutdated = false;
-    return isChanged;
+    return flagsChanged || fieldsChanged;
 }
 
 bool TokenStoredObject::UpdateFrom(const TokenStoredObject& theFresh) {

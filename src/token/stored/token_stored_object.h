@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "framework/object/tok_storage_object.h"
 #include "support/mutex.h"
@@ -117,6 +118,14 @@ private:
         bool MergeFrom(Values theFresh);
         storage::AttributeRecords ToRecords(const StoredLayout& theLayout) const;
     };
+
+    /// Puts the source in the target only when the two differ, so that an unchanged value keeps its memory.
+    template <class Value>
+    static bool AssignIfDifferent(Value& theTarget, Value theSource) {
+        if (theTarget == theSource) return false;
+        theTarget = std::move(theSource);
+        return true;
+    }
 
     /// Runs the action on the values, under their lock.
     template <class Action>
