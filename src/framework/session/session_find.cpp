@@ -46,12 +46,14 @@ void SessionFrame::FindObjectsInit(const AttributeTemplate& theTemplate) {
 std::vector<CK_OBJECT_HANDLE> SessionFrame::CollectFoundObjects(const FindCriteria& theCriteria,
                                                                 const AttributeTemplate& theTemplate) const {
     std::vector<CK_OBJECT_HANDLE> found;
-    const auto collect = [&](const ObjectPtr& object) {
-        if (MatchFoundObject(*object, theCriteria, theTemplate)) found.push_back(object->GetObjectHandle());
-        return true;
-    };
-    RequireSlot()->ForEachObject(collect, &theCriteria);
+    const FindFilter filter{&theCriteria, &theTemplate, &found};
+    RequireSlot()->ForEachObject(filter, filter.criteria);
     return found;
+}
+
+bool SessionFrame::FindFilter::operator()(const ObjectPtr& theObject) const {
+    if (MatchFoundObject(*theObject, *criteria, *searchTemplate)) results->push_back(theObject->GetObjectHandle());
+    return true;
 }
 
 CK_ULONG SessionFrame::FindObjects(std::span<CK_OBJECT_HANDLE> theHandles) {

@@ -138,6 +138,17 @@ private:
         size_t cursor = 0;
     };
 
+    /// One walk over the slot's objects in search of matches: the slot reads the criteria to choose what to load
+    /// first, and the filter, as the walk's predicate, keeps the handles of the objects that match.
+    struct FindFilter {
+        const FindCriteria* criteria;
+        const AttributeTemplate* searchTemplate;
+        std::vector<CK_OBJECT_HANDLE>* results;
+
+        /// The walk goes on after every object.
+        bool operator()(const ObjectPtr& theObject) const;
+    };
+
     /// Everything that a logout ends.
     struct Work {
         explicit Work(bool theAllowsTwoOperations) : operations(theAllowsTwoOperations) {}
