@@ -1,10 +1,12 @@
 // GOST 28147-89 encryption and MAC, and the GOST 34.311-95 digest.
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "tests/common/known_answers.h"
 #include "tests/host/fixture.h"
 #include "tests/host/gost.h"
+#include "tests/host/rsa.h"
 
 namespace test {
 namespace {
@@ -162,6 +164,28 @@ TEST_F(GostCipher, AKeyThatChangesIsEitherTheOldOrTheNew) {
         EXPECT_THAT(session_.Encrypt(CKM_GOST28147_ECB, key, block).result, testing::AnyOf(oldResult, newResult));
     changer.join();
     EXPECT_EQ(*session_.Encrypt(CKM_GOST28147_ECB, key, block), newResult);
+}
+
+TEST_F(GostCipher, DoesNotWaitForAnotherSessionsDeviceCall) {
+    const Record known = KnownAnswers("ecb").at(1);
+    const CK_OBJECT_HANDLE key = *session_.Create(GostKey(known.Hex("key"), known.Number("sbox")));
+    const KeyPair signer = ImportRsaPair(session_);
+    const Session other = *Session::Open();
+
+    // The signature's APDU is held until the encryption is done, or for long enough to tell that it waited.
+    std::promise<void> sending;
+    std::promise<void> encrypted;
+    std::atomic<bool> wasOvertaken = false;
+    sim::BeforeApdu(1, [&, done = encrypted.get_future().share()](sim::Exchange&) {
+        sending.set_value();
+        wasOvertaken = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    });
+    std::thread signing([&] { EXPECT_EQ(other.Sign(CKM_RSA_PKCS, signer.privateKey, Bytes(20)).rv, CKR_OK); });
+    EXPECT_EQ(sending.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(*session_.Encrypt(CKM_GOST28147_ECB, key, known.Hex("plain")), known.Hex("cipher"));
+    encrypted.set_value();
+    signing.join();
+    EXPECT_TRUE(wasOvertaken);
 }
 
 using GostMac = GostCipher;

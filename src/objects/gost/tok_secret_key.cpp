@@ -66,13 +66,22 @@ pel::BufferDynamic TokUAGostSecretKey::GetDke() const {
 }
 
 TokUAGostSecretKey::Material TokUAGostSecretKey::GetMaterial() const {
+    Material material = ReadMaterial();
+    ulpk::Require(material.keyValue.size() == kGostKeySize, CKR_KEY_SIZE_RANGE, "Key value size != 32");
+    return material;
+}
+
+TokUAGostSecretKey::Material TokUAGostSecretKey::ReadMaterial() const {
+    // Each operation starts here, so it must not wait for another session's device call while all is in memory.
+    constexpr CK_ATTRIBUTE_TYPE kMaterialFields[] = {kDkeField, CKA_GOST_SBOXES};
+    if (std::optional<CachedValues> cached = ReadCached(kMaterialFields)) {
+        return {std::move(cached->value), std::move(cached->fields[0]), std::move(cached->fields[1])};
+    }
     // Every change of a key holds the storage's lock, so a new value never meets an old S-box here.
     const std::shared_ptr<Token> token = RequireToken();
     const TokenStorage::OperationGuard guard(token->GetStorage());
     // The value comes first: reading it from the token may refresh the other two.
-    Material material{GetValue(), GetDke(), GetGostParams()};
-    ulpk::Require(material.keyValue.size() == kGostKeySize, CKR_KEY_SIZE_RANGE, "Key value size != 32");
-    return material;
+    return {GetValue(), GetDke(), GetGostParams()};
 }
 
 void TokUAGostSecretKey::LinkAlgorithmId() {

@@ -55,6 +55,7 @@ public:
 
 private:
     const StoredLayout& GetLayout() const override;
+    Material ReadMaterial() const;
     pel::BufferDynamic ResolveDke(pel::ByteView theParams) const;
 };
 

@@ -17,13 +17,14 @@ TokenStorage::TransactionCounter::~TransactionCounter() {
 
 TokenStorage::TransactionGuard::TransactionGuard(TokenStorage& theStorage, const char* theName)
     : storage_(theStorage), name_(theName), operation_(theStorage), transaction_(theStorage) {
-    ++storage_.changeDepth_;
+    if (storage_.changeDepth_++ == 0) ++storage_.changeCount_;
 }
 
 TokenStorage::TransactionGuard::~TransactionGuard() {
     if (--storage_.changeDepth_ != 0) return;
     ulpk::BestEffort([&] { storage_.DiscardUncommittedD(); });
     storage_.indexCache_.Clear();
+    ++storage_.changeCount_;  // Last, since the values that a rollback restored must count as part of the change.
 }
 
 TokenStorage::TemporarySession::TemporarySession(TokenStorage& theStorage)

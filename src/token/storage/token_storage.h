@@ -57,6 +57,10 @@ public:
     bool IsSecondFamily() const { return isSecondFamily_; }
     /// A file with a damaged header has been seen since the token was connected or initialised.
     bool IsDamaged() const { return isDamaged_; }
+    /// Odd while a TransactionGuard is open, and one more at each end of one. Whoever reads the values of an object
+    /// without the storage's lock, and finds the count even and the same before and after, read them between two
+    /// changes.
+    uint64_t GetChangeCount() const { return changeCount_; }
     /// The token can be taken as present without asking it.
     bool IsKnownPresent() const;
 
@@ -229,6 +233,7 @@ private:
     bool isConnectionNew_ = false;
     uint32_t transactionDepth_ = 0;
     uint32_t changeDepth_ = 0;
+    std::atomic<uint64_t> changeCount_ = 0;
 
     DeviceSession session_{};
     bool isSessionOpen_ = false;

@@ -60,11 +60,13 @@ void TokenStoredObject::SetFlag(StoredFlag theFlag, bool theValue) {
     WithValues([&](Values& values) { values.flags = theValue ? values.flags | theFlag : values.flags & ~theFlag; });
 }
 
+pel::BufferDynamic TokenStoredObject::FieldOf(const Values& theValues, CK_ATTRIBUTE_TYPE theType) {
+    const auto found = theValues.fields.find(theType);
+    return found != theValues.fields.end() ? pel::BufferDynamic(pel::ByteView(found->second)) : pel::BufferDynamic();
+}
+
 pel::BufferDynamic TokenStoredObject::GetField(CK_ATTRIBUTE_TYPE theType) const {
-    return WithValues([&](const Values& values) {
-        const auto found = values.fields.find(theType);
-        return found != values.fields.end() ? pel::BufferDynamic(pel::ByteView(found->second)) : pel::BufferDynamic();
-    });
+    return WithValues([&](const Values& values) { return FieldOf(values, theType); });
 }
 
 void TokenStoredObject::SetField(CK_ATTRIBUTE_TYPE theType, pel::ByteView theValue) {
@@ -104,11 +106,33 @@ void TokenStoredObject::SetTimeField(CK_ATTRIBUTE_TYPE theType, const ulpk::Crea
     SetField(theType, ulpk::IsEmptyCreationTime(theTime) ? pel::ByteView() : theTime);
 }
 
-qor::SafeBuffer TokenStoredObject::GetLazyValue() const {
-    const std::shared_ptr<Token> token = RequireToken();
+std::shared_ptr<Token> TokenStoredObject::RequireValueAccess() const {
+    std::shared_ptr<Token> token = RequireToken();
     ulpk::Require(!AsObject().IsPrivateObject() || token->IsUserLoggedIn(), CKR_USER_NOT_LOGGED_IN);
+    return token;
+}
+
+qor::SafeBuffer TokenStoredObject::GetLazyValue() const {
+    RequireValueAccess();
     const LazyData lazy = WithValues([](const Values& values) { return values.lazy; });
     return lazy.NeedsLoad() ? LoadLazyValue() : *lazy.ValuePtr();
+}
+
+std::optional<TokenStoredObject::CachedValues> TokenStoredObject::ReadCached(
+    std::span<const CK_ATTRIBUTE_TYPE> theFieldTypes) const {
+    // A change that takes several steps runs inside a transaction; any other sets all that it changes at once.
+    const std::shared_ptr<Token> token = RequireValueAccess();
+    const TokenStorage& storage = token->GetStorage();
+    const uint64_t changesBefore = storage.GetChangeCount();
+    if (changesBefore % 2 != 0) return std::nullopt;
+    std::optional<CachedValues> cached = WithValues([&](const Values& values) -> std::optional<CachedValues> {
+        if (values.lazy.NeedsLoad()) return std::nullopt;
+        CachedValues result{*values.lazy.ValuePtr(), {}};
+        for (const CK_ATTRIBUTE_TYPE type : theFieldTypes) result.fields.push_back(FieldOf(values, type));
+        return result;
+    });
+    if (storage.GetChangeCount() != changesBefore) return std::nullopt;
+    return cached;
 }
 
 void TokenStoredObject::SetLazyValue(pel::ByteView theValue) {

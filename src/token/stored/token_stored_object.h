@@ -3,7 +3,10 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "framework/object/tok_storage_object.h"
 #include "support/mutex.h"
@@ -100,6 +103,15 @@ protected:
     qor::SafeBuffer GetLazyValue() const;
     void SetLazyValue(pel::ByteView theValue);
 
+    struct CachedValues {
+        qor::SafeBuffer value;
+        std::vector<pel::BufferDynamic> fields;  ///< In the order of the types asked for.
+    };
+    /// The lazy value and some fields, all as they were at one moment, under no lock but the values' own: so nothing
+    /// when the value is still on the token, or a change of the token overlapped the reading. As GetLazyValue, it
+    /// gives a private object's value to the user only.
+    std::optional<CachedValues> ReadCached(std::span<const CK_ATTRIBUTE_TYPE> theFieldTypes) const;
+
     /// For C_CopyObject: all values, and none of the files.
     void CopyFrom(const TokenStoredObject& theSource);
     std::function<void()> SnapshotValues();
@@ -135,6 +147,9 @@ private:
     }
     Values GetValues() const;
     void SetValues(Values theValues);
+    static pel::BufferDynamic FieldOf(const Values& theValues, CK_ATTRIBUTE_TYPE theType);
+    /// The token, if the caller may have the lazy value.
+    std::shared_ptr<Token> RequireValueAccess() const;
     qor::SafeBuffer LoadLazyValue() const;
     ObjectFiles AllocateFiles(TokenStorage& theStorage) const;
 
