@@ -37,27 +37,27 @@ std::shared_ptr<Token> TokenStoredObject::RequireToken() const {
 }
 
 TokenStoredObject::Values TokenStoredObject::GetValues() const {
-    return WithValues([](const Values& values) { return values; });
+    return ReadValues([](const Values& values) { return values; });
 }
 
 void TokenStoredObject::SetValues(Values theValues) {
-    WithValues([&](Values& values) { values = std::move(theValues); });
+    ChangeValues([&](Values& values) { values = std::move(theValues); });
 }
 
 bool TokenStoredObject::IsHalfLoaded() const {
-    return WithValues([](const Values& values) { return values.isHalfLoaded; });
+    return readableIsHalfLoaded_;
 }
 
 void TokenStoredObject::MarkOutdated() {
-    WithValues([](Values& values) { values.isOutdated = true; });
+    ChangeValues([](Values& values) { values.isOutdated = true; });
 }
 
 bool TokenStoredObject::GetFlag(StoredFlag theFlag) const {
-    return WithValues([&](const Values& values) { return (values.flags & theFlag) != 0; });
+    return (readableFlags_ & theFlag) != 0;
 }
 
 void TokenStoredObject::SetFlag(StoredFlag theFlag, bool theValue) {
-    WithValues([&](Values& values) { values.flags = theValue ? values.flags | theFlag : values.flags & ~theFlag; });
+    ChangeValues([&](Values& values) { values.flags = theValue ? values.flags | theFlag : values.flags & ~theFlag; });
 }
 
 pel::BufferDynamic TokenStoredObject::FieldOf(const Values& theValues, CK_ATTRIBUTE_TYPE theType) {
@@ -66,11 +66,11 @@ pel::BufferDynamic TokenStoredObject::FieldOf(const Values& theValues, CK_ATTRIB
 }
 
 pel::BufferDynamic TokenStoredObject::GetField(CK_ATTRIBUTE_TYPE theType) const {
-    return WithValues([&](const Values& values) { return FieldOf(values, theType); });
+    return ReadValues([&](const Values& values) { return FieldOf(values, theType); });
 }
 
 void TokenStoredObject::SetField(CK_ATTRIBUTE_TYPE theType, pel::ByteView theValue) {
-    WithValues([&](Values& values) {
+    ChangeValues([&](Values& values) {
         if (theValue.empty()) {
             values.fields.erase(theType);
         } else {
@@ -114,7 +114,7 @@ std::shared_ptr<Token> TokenStoredObject::RequireValueAccess() const {
 
 qor::SafeBuffer TokenStoredObject::GetLazyValue() const {
     RequireValueAccess();
-    const LazyData lazy = WithValues([](const Values& values) { return values.lazy; });
+    const LazyData lazy = ReadValues([](const Values& values) { return values.lazy; });
     return lazy.NeedsLoad() ? LoadLazyValue() : *lazy.ValuePtr();
 }
 
@@ -125,7 +125,7 @@ std::optional<TokenStoredObject::CachedValues> TokenStoredObject::ReadCached(
     const TokenStorage& storage = token->GetStorage();
     const uint64_t changesBefore = storage.GetChangeCount();
     if (changesBefore % 2 != 0) return std::nullopt;
-    std::optional<CachedValues> cached = WithValues([&](const Values& values) -> std::optional<CachedValues> {
+    std::optional<CachedValues> cached = ReadValues([&](const Values& values) -> std::optional<CachedValues> {
         if (values.lazy.NeedsLoad()) return std::nullopt;
         CachedValues result{*values.lazy.ValuePtr(), {}};
         for (const CK_ATTRIBUTE_TYPE type : theFieldTypes) result.fields.push_back(FieldOf(values, type));
@@ -136,7 +136,7 @@ std::optional<TokenStoredObject::CachedValues> TokenStoredObject::ReadCached(
 }
 
 void TokenStoredObject::SetLazyValue(pel::ByteView theValue) {
-    WithValues([&](Values& values) { values.lazy.Set(theValue); });
+    ChangeValues([&](Values& values) { values.lazy.Set(theValue); });
 }
 
 bool TokenStoredObject::Values::MergeFrom(Values theFresh) {
@@ -150,7 +150,7 @@ bool TokenStoredObject::Values::MergeFrom(Values theFresh) {
 bool TokenStoredObject::UpdateFrom(const TokenStoredObject& theFresh) {
     if (IsNew()) return false;
     Values fresh = theFresh.GetValues();
-    return WithValues([&](Values& values) { return values.MergeFrom(std::move(fresh)); });
+    return ChangeValues([&](Values& values) { return values.MergeFrom(std::move(fresh)); });
 }
 
 void TokenStoredObject::CopyFrom(const TokenStoredObject& theSource) {

@@ -1,6 +1,7 @@
 // The half of an object that holds its values and keeps them in the token's files.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -141,8 +142,21 @@ private:
 
     /// Runs the action on the values, under their lock.
     template <class Action>
-    auto WithValues(Action theAction) const {
+    auto ReadValues(Action theAction) const {
         const qor::Guard guard(*mutex_);
+        return theAction(std::as_const(values_));
+    }
+    /// The same for an action that changes them. The copies that are read without the lock follow, even if it throws.
+    template <class Action>
+    auto ChangeValues(Action theAction) const {
+        const qor::Guard guard(*mutex_);
+        struct Publish {
+            const TokenStoredObject& object;
+            ~Publish() {
+                object.readableFlags_ = object.values_.flags;
+                object.readableIsHalfLoaded_ = object.values_.isHalfLoaded;
+            }
+        } const publish{*this};
         return theAction(values_);
     }
     Values GetValues() const;
@@ -158,6 +172,9 @@ private:
     std::atomic<bool> isGone_ = false;
     std::unique_ptr<qor::MutexIntf> mutex_ = qor::NewMutex();
     mutable Values values_;
+    // Every operation on the object asks for these, from any session, so they are read without the lock.
+    mutable std::atomic<uint32_t> readableFlags_ = kCommonFlags;
+    mutable std::atomic<bool> readableIsHalfLoaded_ = false;
 };
 
 }  // namespace orb

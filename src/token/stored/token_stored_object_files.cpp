@@ -45,12 +45,12 @@ void TokenStoredObject::Save() {
 
     if (GetDataFileIds().IsEmpty()) SetDataFileIds(AllocateFiles(storage));
     storage.WriteObjectM(GetDataFileIds(), newValue, records);
-    if (newValue) WithValues([&](Values& own) { own.lazy.MarkWritten(GetDataFileIds().data); });
+    if (newValue) ChangeValues([&](Values& own) { own.lazy.MarkWritten(GetDataFileIds().data); });
 }
 
 void TokenStoredObject::Load() {
     SetDefaults();
-    WithValues([&](Values& values) {
+    ChangeValues([&](Values& values) {
         values.isHalfLoaded = true;
         if (!IsKeptByToken(GetStoredKind())) values.lazy.SetFileId(GetDataFileIds().data);
     });
@@ -65,7 +65,7 @@ void TokenStoredObject::Load() {
     stored.Take(CKA_TOKEN);
     stored.Take(CKA_PRIVATE);
     InitFromStored(stored);
-    WithValues([](Values& values) { values.isHalfLoaded = false; });
+    ChangeValues([](Values& values) { values.isHalfLoaded = false; });
 }
 
 /// Reads first and stores afterwards, since nothing may reach the device under the values' lock.
@@ -78,7 +78,7 @@ qor::SafeBuffer TokenStoredObject::LoadLazyValue() const {
 
     LazyData lazy = GetValues().lazy;
     qor::SafeBuffer result = lazy.Get(token.get());
-    WithValues([&](Values& values) { values.lazy = std::move(lazy); });
+    ChangeValues([&](Values& values) { values.lazy = std::move(lazy); });
     return result;
 }
 
