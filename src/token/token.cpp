@@ -68,7 +68,9 @@ void Token::OnTokenLost() {
 }
 
 TokenInfoRecord Token::GetUsableState() {
-    const bool isUsable = storage_.IsConnected() && storage_.IsRecognized() && !storage_.IsDamaged();
+    // Else a token pulled under a login would pass for one without a user PIN.
+    ulpk::Require(storage_.IsConnected(), CKR_DEVICE_REMOVED);
+    const bool isUsable = storage_.IsRecognized() && !storage_.IsDamaged();
     return isUsable ? storage_.GetTokenInfoM() : TokenInfoRecord();
 }
 

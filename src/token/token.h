@@ -93,7 +93,7 @@ private:
     void OnTokenLost() override;
     /// CKR_DEVICE_REMOVED when the reader has gone.
     std::shared_ptr<Slot> RequireSlot() const;
-    /// All false while the token cannot be asked or is damaged.
+    /// All false while the token is unrecognised or damaged; CKR_DEVICE_REMOVED once a probe has found it gone.
     TokenInfoRecord GetUsableState();
 
     bool FindDomainParams(CK_OBJECT_CLASS theClass, CK_KEY_TYPE theKeyType, pel::ByteView theLabel) const;

@@ -52,6 +52,12 @@ void TokenStorage::ClearCacheTimes() {
     infoTime_.Clear();
 }
 
+void TokenStorage::RequireRecognized() const {
+    // A presence check takes a busy storage as present, so a call may get here after a probe found no token.
+    ulpk::Require(isConnected_, CKR_DEVICE_REMOVED);
+    ulpk::Require(isRecognized_, CKR_TOKEN_NOT_RECOGNIZED);
+}
+
 void TokenStorage::EnsureDevSessionD() {
     if (isSessionOpen_) return;
     OpenDevSessionD();
@@ -59,7 +65,7 @@ void TokenStorage::EnsureDevSessionD() {
 }
 
 void TokenStorage::OpenDevSessionD() {
-    ulpk::Require(isRecognized_, CKR_TOKEN_NOT_RECOGNIZED);
+    RequireRecognized();
     ForgetDevSession();
     soPin_.Free();
     Call([this] { return device_->OpenDevSession(session_); });

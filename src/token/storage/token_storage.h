@@ -159,6 +159,8 @@ private:
     Remedy ReopenLostSession();
     void ClearCacheTimes();
 
+    /// A token that was connected and recognised. Another thread's probe may have found it gone.
+    void RequireRecognized() const;
     void EnsureDevSessionD();
     void OpenDevSessionD();
     void ClearDevSessionD(bool thePark);

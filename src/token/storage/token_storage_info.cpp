@@ -24,7 +24,7 @@ uint32_t TokenStorage::ReadTokenInfoTagD(InfoTag theTag, pel::MutableByteView th
 }
 
 uint32_t TokenStorage::ReadInfoWordD(InfoTag theTag) {
-    ulpk::Require(isRecognized_, CKR_TOKEN_NOT_RECOGNIZED);
+    RequireRecognized();
     storage::StoredNumber word{};
     size_t length = 0;
     CheckStatus(ReadTokenInfoTagD(theTag, word, length));
@@ -41,7 +41,7 @@ void TokenStorage::ReadInfoRecordD() {
 
 TokenInfoRecord TokenStorage::ReadTokenInternalInfoM() {
     const OperationGuard guard(*this);
-    ulpk::Require(isRecognized_, CKR_TOKEN_NOT_RECOGNIZED);
+    RequireRecognized();
     ReadInfoRecordD();
     return info_;
 }
