@@ -41,10 +41,19 @@ public:
         return entry ? std::move(entry.mapped()) : nullptr;
     }
 
-    void Clear() {
+    void Clear() { TakeAll(); }
+
+    /// Empties the table at once, so that no walk sees a part of it.
+    std::vector<Pointer> TakeAll() {
         Entries removed;
-        const qor::Guard guard(*mutex_);
-        removed.swap(entries_);
+        {
+            const qor::Guard guard(*mutex_);
+            removed.swap(entries_);
+        }
+        std::vector<Pointer> elements;
+        elements.reserve(removed.size());
+        for (auto& [handle, element] : removed) elements.push_back(std::move(element));
+        return elements;
     }
 
     size_t Count() const {

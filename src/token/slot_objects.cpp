@@ -23,11 +23,15 @@ TokenStoredObject* AsStoredOnToken(ulpk::TokObject& theObject) {
 }  // namespace
 
 void Slot::ForEachObject(const ObjectPredicate& thePredicate, const ulpk::FindCriteria* theCriteria) {
-    if (theCriteria != nullptr && CanFindStoredObjects(*theCriteria)) {
-        const bool withPrivate = theCriteria->privacy != ulpk::FindCriteria::Scope::kPublicOnly;
-        if (const std::shared_ptr<Token> token = GetOwnToken()) token->RefreshObjects(withPrivate);
-    }
+    if (theCriteria == nullptr) return ulpk::Slot::ForEachObject(thePredicate, theCriteria);
+    // Another thread that finds the token gone, or back, takes all objects away: an empty table is no answer then.
+    const uint32_t removals = GetRemovalCount();
+    const std::shared_ptr<Token> token = GetOwnToken();
+    ulpk::Require(token != nullptr, CKR_DEVICE_REMOVED);
+    if (CanFindStoredObjects(*theCriteria))
+        token->RefreshObjects(theCriteria->privacy != ulpk::FindCriteria::Scope::kPublicOnly);
     ulpk::Slot::ForEachObject(thePredicate, theCriteria);
+    ulpk::Require(GetRemovalCount() == removals, CKR_DEVICE_REMOVED);
 }
 
 void Slot::OnObjectAdded(const ulpk::ObjectPtr& theObject) {

@@ -51,6 +51,8 @@ public:
     /// Takes the handle away, and leaves the token alone.
     void RemoveObject(CK_OBJECT_HANDLE theHandle);
     void RemoveAllObjects();
+    /// Changes whenever all objects are taken away, which a search must not take for an empty token.
+    uint32_t GetRemovalCount() const { return removals_; }
     /// With criteria, the walk is a search, and the slot may first bring its objects up to date.
     virtual void ForEachObject(const ObjectPredicate& thePredicate, const FindCriteria* theCriteria);
     virtual void OnObjectAdded(const ObjectPtr& theObject) = 0;
@@ -78,6 +80,7 @@ private:
     std::atomic<bool> hasEvent_ = false;
 
     HandleTable<TokObject> objects_;
+    std::atomic<uint32_t> removals_ = 0;
 
     std::unique_ptr<qor::MutexIntf> deferredMutex_ = qor::NewMutex();
     std::vector<CK_OBJECT_HANDLE> deferred_;

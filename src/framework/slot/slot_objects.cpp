@@ -15,10 +15,8 @@ void Slot::RemoveObject(CK_OBJECT_HANDLE theHandle) {
 }
 
 void Slot::RemoveAllObjects() {
-    objects_.ForEach([this](const ObjectPtr& object) {
-        RemoveObject(object->GetObjectHandle());
-        return true;
-    });
+    ++removals_;
+    for (const ObjectPtr& object : objects_.TakeAll()) OnObjectRemoved(*object);
 }
 
 void Slot::ForEachObject(const ObjectPredicate& thePredicate, const FindCriteria*) {
