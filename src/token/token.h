@@ -73,6 +73,7 @@ public:
     bool IsMechanismSupported(CK_MECHANISM_TYPE theType) const override { return GetMechanism(theType) != nullptr; }
     void GetMechanismList(std::span<CK_MECHANISM_TYPE> theList) const override;
     void FillMechanismInfo(CK_MECHANISM_TYPE theType, CK_MECHANISM_INFO& theInfo) const override;
+    /// Null when the token lacks the mechanism; CKR_DEVICE_REMOVED when it has gone and taken them all.
     ulpk::MechanismPtr GetMechanism(CK_MECHANISM_TYPE theType) const override;
 
     // Stored objects: token_objects.cpp

@@ -69,9 +69,14 @@ void Token::GetMechanismList(std::span<CK_MECHANISM_TYPE> theList) const {
 }
 
 ulpk::MechanismPtr Token::GetMechanism(CK_MECHANISM_TYPE theType) const {
-    const qor::Guard guard(*mechanismsMutex_);
-    const auto found = mechanisms_.find(theType);
-    return found != mechanisms_.end() ? found->second : nullptr;
+    {
+        const qor::Guard guard(*mechanismsMutex_);
+        if (const auto found = mechanisms_.find(theType); found != mechanisms_.end()) return found->second;
+    }
+    // A probe on another thread that finds the token gone drops its mechanisms under a call that has passed its
+    // checks. That call must not tell its host that the token lacks the mechanism.
+    ulpk::Require(storage_.IsConnected(), CKR_DEVICE_REMOVED);
+    return nullptr;
 }
 
 void Token::FillMechanismInfo(CK_MECHANISM_TYPE theType, CK_MECHANISM_INFO& theInfo) const {
