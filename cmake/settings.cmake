@@ -1,6 +1,7 @@
 # Compiler settings that hold for everything in the build.
 option(ULVAR_WERROR "Treat warnings in our own code as errors" OFF)
 set(ULVAR_SANITIZE "" CACHE STRING "Sanitizers to build with, as -fsanitize takes them")
+option(ULVAR_FUZZ "Build the libFuzzer targets of tests/fuzz (clang only)" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
