@@ -225,7 +225,8 @@ public:
         static constexpr void (Host::*kCalls[])(FuzzedBytes&) = {
             &Host::Create,      &Host::SetAttributes,   &Host::GetAttributes, &Host::Copy,
             &Host::GenerateKey, &Host::GenerateKeyPair, &Host::Derive,        &Host::Unwrap,
-            &Host::Wrap,        &Host::Operate,         &Host::Find,          &Host::Destroy};
+            &Host::Wrap,        &Host::Operate,         &Host::Find,          &Host::Destroy,
+            &Host::UsePins,     &Host::UseRandom,       &Host::AskMechanism};
         (this->*theInput.Pick(kCalls))(theInput);
     }
 
@@ -319,6 +320,37 @@ private:
         CK_ULONG count = 0;
         C_FindObjects(session_, found.data(), static_cast<CK_ULONG>(found.size()), &count);
         C_FindObjectsFinal(session_);
+    }
+
+    /// A login as any kind of user, a change of PIN or the setting of the user's, with PINs from the input.
+    void UsePins(FuzzedBytes& theInput) {
+        Input pin(theInput);
+        switch (theInput.TakeByte() % 3) {
+            case 0:
+                C_Logout(session_);
+                C_Login(session_, theInput.TakeByte() % (CKU_CONTEXT_SPECIFIC + 1), pin.Data(), pin.Size());
+                break;
+            case 1: {
+                Input newPin(theInput);
+                C_SetPIN(session_, pin.Data(), pin.Size(), newPin.Data(), newPin.Size());
+                break;
+            }
+            default:
+                C_InitPIN(session_, pin.Data(), pin.Size());
+                break;
+        }
+    }
+
+    void UseRandom(FuzzedBytes& theInput) {
+        Input seed(theInput);
+        C_SeedRandom(session_, seed.Data(), seed.Size());
+        Output output(theInput);
+        C_GenerateRandom(session_, output.Data(), *output.Length());
+    }
+
+    void AskMechanism(FuzzedBytes& theInput) {
+        CK_MECHANISM_INFO info{};
+        C_GetMechanismInfo(0, TakeNumber(theInput, kMechanisms), &info);
     }
 
     /// One of the *Init calls, then a few calls of any operation, whether they fit the Init or not.

@@ -3,6 +3,7 @@
 #include "sim/control.h"
 #include "tests/fuzz/fuzzed_bytes.h"
 #include "tests/fuzz/token_host.h"
+#include "tests/host/dstu4145.h"
 #include "tests/host/gost.h"
 #include "tests/host/inquiries.h"
 #include "tests/host/objects.h"
@@ -59,6 +60,26 @@ private:
     Lie lie_ = Lie::kNone;
 };
 
+/// The calls that make keys from other keys, each over the token's own answers.
+void MakeKeys(const test::Session& theSession) {
+    const test::Template onToken{{CKA_TOKEN, true}};
+    const test::Template mayDerive{{CKA_DERIVE, true}};
+    const auto pair = test::GenerateDstuPair(theSession, 257, onToken, onToken.With(mayDerive));
+    if (pair.rv == CKR_OK) {
+        if (const auto point = theSession.Get(pair.result.publicKey, CKA_EC_POINT); point.rv == CKR_OK) {
+            theSession.Derive(test::DstuDerivation(point.result), pair.result.privateKey,
+                              onToken.With({{CKA_EXTRACTABLE, true}}));
+        }
+    }
+    const auto key = theSession.GenerateKey(
+        CKM_GOST28147_KEY_GEN, {{CKA_TOKEN, true}, {CKA_EXTRACTABLE, true}, {CKA_GOST_SBOXES, test::SBoxName(1)}});
+    if (key.rv != CKR_OK) return;
+    const test::Mechanism wrap(CKM_GOST28147_WRAP);
+    if (const auto wrapped = theSession.Wrap(wrap, key.result, key.result); wrapped.rv == CKR_OK) {
+        theSession.Unwrap(wrap, key.result, wrapped.result, onToken);
+    }
+}
+
 void SpendADay() {
     test::ListSlots(true);
     test::GetTokenInfo();
@@ -68,7 +89,8 @@ void SpendADay() {
     if (session.rv != CKR_OK) return;
     session.result.Login();
     test::GenerateRandom(session.result, 16);
-    session.result.GenerateKey(CKM_GOST28147_KEY_GEN, {{CKA_TOKEN, true}, {CKA_GOST_SBOXES, test::SBoxName(1)}});
+    MakeKeys(session.result);
+    session.result.SetPin(test::kUserPin, test::kUserPin);
     session.result.Create(test::DataTemplate());
     fuzz::ExerciseObjects(session.result);
     C_Logout(session.result);
