@@ -69,7 +69,7 @@ void Token::OnTokenLost() {
 
 TokenInfoRecord Token::GetUsableState() {
     // Else a token pulled under a login would pass for one without a user PIN.
-    ulpk::Require(storage_.IsConnected(), CKR_DEVICE_REMOVED);
+    storage_.RequireConnected();
     const bool isUsable = storage_.IsRecognized() && !storage_.IsDamaged();
     return isUsable ? storage_.GetTokenInfoM() : TokenInfoRecord();
 }

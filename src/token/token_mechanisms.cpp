@@ -75,7 +75,7 @@ ulpk::MechanismPtr Token::GetMechanism(CK_MECHANISM_TYPE theType) const {
     }
     // A probe on another thread that finds the token gone drops its mechanisms under a call that has passed its
     // checks. That call must not tell its host that the token lacks the mechanism.
-    ulpk::Require(storage_.IsConnected(), CKR_DEVICE_REMOVED);
+    storage_.RequireConnected();
     return nullptr;
 }
 

@@ -52,9 +52,13 @@ void TokenStorage::ClearCacheTimes() {
     infoTime_.Clear();
 }
 
+void TokenStorage::RequireConnected() const {
+    ulpk::Require(isConnected_, CKR_DEVICE_REMOVED);
+}
+
 void TokenStorage::RequireRecognized() const {
     // A presence check takes a busy storage as present, so a call may get here after a probe found no token.
-    ulpk::Require(isConnected_, CKR_DEVICE_REMOVED);
+    RequireConnected();
     ulpk::Require(isRecognized_, CKR_TOKEN_NOT_RECOGNIZED);
 }
 

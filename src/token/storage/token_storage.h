@@ -53,6 +53,8 @@ public:
     // These need no lock.
     bool IsBusy() const { return isBusy_; }
     bool IsConnected() const { return isConnected_; }
+    /// CKR_DEVICE_REMOVED once a probe, perhaps on another thread, has found the token gone.
+    void RequireConnected() const;
     bool IsRecognized() const { return isRecognized_; }
     bool IsSecondFamily() const { return isSecondFamily_; }
     /// A file with a damaged header has been seen since the token was connected or initialised.

@@ -62,7 +62,7 @@ TokenStorage::GeneratedKeyPair TokenStorage::GenerateKeyPair(EParamSet theType, 
 ObjectFiles TokenStorage::LoadKeyM(EParamSet theType, pel::ByteView theKeyBlock, StoredKind theKind) {
     const OperationGuard guard(*this);
     EnsureDevSessionD();
-    ulpk::Require(isConnected_, CKR_DEVICE_REMOVED);
+    RequireConnected();
     const ObjectFiles files =
         AllocKeyPairFileIDs(theKind != StoredKind::kNone ? theKind : GetKeyKinds(theType, "").privateKey);
     CreateFileD(files.attributes);
@@ -147,7 +147,7 @@ qor::SafeBuffer TokenStorage::DrawRandomBlockD(pel::ByteView theSeed, const char
 void TokenStorage::GenerateUserRandomM(pel::MutableByteView theOutput) {
     const OperationGuard guard(*this);
     EnsureDevSessionD();
-    ulpk::Require(isConnected_, CKR_DEVICE_REMOVED);
+    RequireConnected();
     while (!theOutput.empty()) {
         if (randomPool_.empty()) randomPool_ = DrawRandomBlockD({}, "Cannot generate user random if not logged");
         const size_t count = std::min(theOutput.size(), randomPool_.size());
@@ -160,7 +160,7 @@ void TokenStorage::GenerateUserRandomM(pel::MutableByteView theOutput) {
 void TokenStorage::SeedUserRandomM(pel::ByteView theSeed) {
     const OperationGuard guard(*this);
     EnsureDevSessionD();
-    ulpk::Require(isConnected_, CKR_DEVICE_REMOVED);
+    RequireConnected();
     DrawRandomBlockD(theSeed.first(std::min(theSeed.size(), kMaxSeedSize)), "Cannot seed user random if not logged");
 }
 
