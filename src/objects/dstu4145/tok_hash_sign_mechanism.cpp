@@ -1,18 +1,10 @@
 // Hashing a message for a DSTU 4145 signature, in one part or many.
 #include "objects/dstu4145/tok_hash_sign_mechanism.h"
 
+#include "objects/gost/hash_part.h"
 #include "orbcrypt/dke.h"
-#include "pel2/pel/conversions.h"
 
 namespace orb {
-namespace {
-
-/// The hash counts a part's length in 32 bits, so a longer part is refused rather than cut short.
-void Feed(G34311Ctx& theContext, pel::ByteView theData) {
-    g34311_update(theContext, theData.first(qor::SizeToULong(theData.size())));
-}
-
-}  // namespace
 
 void TokUASgnHashMechanism::StartHash(const KeyCurve& theCurve) {
     paramSet_ = theCurve.set;
@@ -23,7 +15,7 @@ void TokUASgnHashMechanism::StartHash(const KeyCurve& theCurve) {
 /// Works on a copy: a call that is repeated with a larger buffer must sign the same hash.
 std::array<uint8_t, kGostHashSize> TokUASgnHashMechanism::FinishHash(pel::ByteView theLastPart) const {
     G34311Ctx context = hash_;
-    Feed(context, theLastPart);
+    HashPart(context, theLastPart);
     std::array<uint8_t, kGostHashSize> digest{};
     g34311_final(context, digest);
     return digest;
@@ -41,7 +33,7 @@ bool TokUASgnHashMechanism::Sign(ulpk::SessionFrame&, pel::ByteView theData, ulp
 
 void TokUASgnHashMechanism::SignUpdate(ulpk::SessionFrame&, pel::ByteView theData) {
     RequirePrivateKey();
-    Feed(hash_, theData);
+    HashPart(hash_, theData);
 }
 
 bool TokUASgnHashMechanism::SignFinal(ulpk::SessionFrame& theSession, ulpk::Output theOutput) {
@@ -61,7 +53,7 @@ bool TokUASgnHashMechanism::Verify(ulpk::SessionFrame&, pel::ByteView theData, p
 
 void TokUASgnHashMechanism::VerifyUpdate(ulpk::SessionFrame&, pel::ByteView theData) {
     RequirePublicKey();
-    Feed(hash_, theData);
+    HashPart(hash_, theData);
 }
 
 bool TokUASgnHashMechanism::VerifyFinal(ulpk::SessionFrame& theSession, pel::ByteView theSignature) {

@@ -2,7 +2,7 @@
 #include "objects/gost/tok_hash_mechanism.h"
 
 #include "asn1/decode.h"
-#include "pel2/pel/conversions.h"
+#include "objects/gost/hash_part.h"
 
 namespace orb {
 namespace {
@@ -40,7 +40,7 @@ void TokUAGostHashMechanism::DigestInit(ulpk::SessionFrame&, const ulpk::Mechani
 }
 
 void TokUAGostHashMechanism::DigestUpdate(ulpk::SessionFrame&, pel::ByteView theData) {
-    g34311_update(state_.context, theData.first(qor::SizeToULong(theData.size())));
+    HashPart(state_.context, theData);
 }
 
 bool TokUAGostHashMechanism::Digest(ulpk::SessionFrame&, pel::ByteView theData, ulpk::Output theOutput) {
