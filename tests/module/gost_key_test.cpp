@@ -1,4 +1,6 @@
 // GOST keys and domain parameters as objects: their attributes, their S-boxes and their files.
+#include <algorithm>
+
 #include "tests/common/known_answers.h"
 #include "tests/host/dstu4145.h"
 #include "tests/host/fixture.h"
@@ -36,7 +38,7 @@ Bytes ReadPublicFiles() {
 }
 
 bool Holds(const Bytes& theBytes, const Bytes& thePart) {
-    return !std::ranges::search(theBytes, thePart).empty();
+    return std::search(theBytes.begin(), theBytes.end(), thePart.begin(), thePart.end()) != theBytes.end();
 }
 
 class GostKeyObject : public TokenTest {
