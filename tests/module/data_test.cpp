@@ -33,17 +33,24 @@ TEST_F(DataObject, NeedsNothingButItsClass) {
     ExpectAttributes(session_.FindOne(AllData()), defaults);
 }
 
-TEST_F(DataObject, RefusesAChangeOfWhatIsFixedAndAppliesTheRestWithoutSavingIt) {
-    const CK_OBJECT_HANDLE note = *session_.Create(DataTemplate());
-    const planted::Files before = planted::GetFiles();
+TEST_F(DataObject, RefusesAChangeOfWhatIsFixedAndThenChangesNothing) {
     const Template fixed{{CKA_CLASS, CKO_DATA},   {CKA_TOKEN, true},    {CKA_PRIVATE, false},
                          {CKA_MODIFIABLE, false}, {CKA_COPYABLE, true}, {CKA_ID, "id"}};
-    for (const Attribute& entry : fixed) {
-        const Attribute label{CKA_LABEL, BytesOf(entry.type)};
-        EXPECT_EQ(session_.Set(note, {entry, label}), CKR_ATTRIBUTE_READ_ONLY) << entry.type;
-        ExpectAttributes(note, {label});
+    for (const bool onToken : {true, false}) {
+        SCOPED_TRACE(onToken ? "token object" : "session object");
+        const CK_OBJECT_HANDLE note = *session_.Create(DataTemplate().With({{CKA_TOKEN, onToken}}));
+        const planted::Files before = planted::GetFiles();
+        for (const Attribute& entry : fixed) {
+            EXPECT_EQ(session_.Set(note, {{CKA_LABEL, "new"}, entry, {CKA_VALUE, "new"}}), CKR_ATTRIBUTE_READ_ONLY)
+                << entry.type;
+            ExpectAttributes(note, DataTemplate());
+        }
+        EXPECT_EQ(planted::GetFiles(), before);
+        // The next change that goes through brings nothing of the refused ones along.
+        Must(session_.Set(note, {{CKA_APPLICATION, "news"}}));
     }
-    EXPECT_EQ(planted::GetFiles(), before);
+    Restart();
+    ExpectAttributes(session_.FindOne(AllData()), DataTemplate().With({{CKA_APPLICATION, "news"}}));
 }
 
 TEST_F(DataObject, KeepsItsRestrictions) {

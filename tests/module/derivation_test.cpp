@@ -59,6 +59,15 @@ TEST_F(Derivation, BothPartiesGetTheSameKeyOnEveryCurve) {
     }
 }
 
+TEST_F(Derivation, AnImportedKeyThatNamesNoUsageMayDerive) {
+    const Template imported = DstuPrivateKey(known_.Number("m"), known_.Hex("private-key"));
+    const CK_OBJECT_HANDLE base = *session_.Create(imported);
+    ExpectAttributes(base, {{CKA_SIGN, true}, {CKA_DERIVE, true}});
+    EXPECT_EQ(*session_.Get(*session_.Derive(DstuDerivation(peer_), base, open_), CKA_VALUE), known_.Hex("key"));
+    // One usage attribute turns the defaults off.
+    ExpectAttributes(*session_.Create(imported.With({{CKA_SIGN, true}})), {{CKA_DERIVE, false}});
+}
+
 TEST_F(Derivation, TakesTheSBoxOfTheBaseKeyWithOrWithoutItsHeader) {
     const auto derive = [&](const Bytes& sbox) {
         const CK_OBJECT_HANDLE base = CreateBaseKey({{CKA_EC_PARAMS, DstuParams(known_.Number("m"), sbox)}});

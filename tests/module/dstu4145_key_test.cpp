@@ -197,7 +197,7 @@ TEST_F(DstuKey, TheFilesOfAPairAreTheSameOnEveryPlatform) {
 TEST_F(DstuKey, AnImportedKeyIsSensitiveButHasNotAlwaysBeen) {
     const CK_OBJECT_HANDLE key = *session_.Create(SomePrivateKey().With({{CKA_EC_PARAMS, DstuParams(163, {})}}));
     const std::string curve = "8001 1100 300f060d2a862402010101010301010200";
-    EXPECT_EQ(FileHex(128), Hex("0200 2500  ff8e 0400 01050000  6601 0400 00000000" + curve));
+    EXPECT_EQ(FileHex(128), Hex("0200 2500  ff8e 0400 09050000  6601 0400 00000000" + curve));
     CK_ULONG size = 0;
     Must(C_GetObjectSize(session_, key, &size));
     EXPECT_EQ(size, (16 + 16 + 41) + 21 + 18U);
@@ -214,6 +214,15 @@ TEST_F(DstuKey, AnImportedKeyIsSensitiveButHasNotAlwaysBeen) {
     // A file without a flag word has the cautious defaults.
     sim::PlantFile(128, FromHex("0200 1500" + curve));
     expectAfterRestart(true);
+
+    // A key from a known value was never safe, and one that the token made always was. A template may only agree.
+    for (const CK_ATTRIBUTE_TYPE type : {CKA_ALWAYS_SENSITIVE, CKA_NEVER_EXTRACTABLE}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(session_.Create(SomePrivateKey().With({{type, true}})).rv, CKR_ATTRIBUTE_READ_ONLY);
+        Must(session_.Create(SomePrivateKey().With({{type, false}})).rv);
+        Must(GenerateDstuPair(session_, 163, {}, {{type, true}}).rv);
+        EXPECT_EQ(GenerateDstuPair(session_, 163, {}, {{type, false}}).rv, CKR_ATTRIBUTE_READ_ONLY);
+    }
 }
 
 TEST_F(DstuKey, NothingReadsChangesOrCopiesASecret) {

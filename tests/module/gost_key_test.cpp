@@ -1,10 +1,45 @@
 // GOST keys and domain parameters as objects: their attributes, their S-boxes and their files.
+#include <algorithm>
+
 #include "tests/common/known_answers.h"
+#include "tests/host/dstu4145.h"
 #include "tests/host/fixture.h"
 #include "tests/host/gost.h"
+#include "tests/sim/client.h"
+#include "tests/sim/commands.h"
 
 namespace test {
 namespace {
+
+/// Whatever lies in the public files (below 128), read as another program would: a connection of its own, a device
+/// session, and no PIN.
+Bytes ReadPublicFiles() {
+    constexpr uint8_t kFirstPrivateFile = 128;
+    constexpr size_t kChunk = 192;
+    sim::Client program;
+    EXPECT_EQ(program.Connect(), 0U);
+    program.Send(sim::Apdu(0x36));
+    const Bytes deviceSession = sim::PayloadOf(program.answer);
+    Bytes contents;
+    for (uint8_t file = 1; file < kFirstPrivateFile; ++file) {
+        program.Send(sim::Apdu(0x03, sim::Fields().Put(deviceSession).U8(file)));
+        if (sim::StatusOf(program.answer) != sim::Status::kOk) continue;
+        const Bytes sizeField = sim::PayloadOf(program.answer);
+        const size_t size = size_t{sizeField.at(0)} | size_t{sizeField.at(1)} << 8U;
+        for (size_t offset = 0; offset < size; offset += kChunk) {
+            const size_t count = std::min(kChunk, size - offset);
+            program.Send(sim::Apdu(0x05, sim::Fields().Put(deviceSession).U8(file).U16(offset).U8(count)));
+            const Bytes chunk = sim::PayloadOf(program.answer);
+            contents.insert(contents.end(), chunk.begin(), chunk.end());
+        }
+    }
+    program.Send(sim::Apdu(0x37, sim::Fields().Put(deviceSession)));
+    return contents;
+}
+
+bool Holds(const Bytes& theBytes, const Bytes& thePart) {
+    return std::search(theBytes.begin(), theBytes.end(), thePart.begin(), thePart.end()) != theBytes.end();
+}
 
 class GostKeyObject : public TokenTest {
 protected:
@@ -19,6 +54,7 @@ protected:
     const Bytes value_ = known_.Hex("key");
     const Bytes sbox_ = SBox(known_.Number("sbox"));
     const Template public_{{CKA_PRIVATE, false}};
+    const Template open_{{CKA_EXTRACTABLE, true}};
 };
 
 TEST_F(GostKeyObject, HasItsDefaults) {
@@ -59,8 +95,11 @@ TEST_F(GostKeyObject, RefusesWrongAttributesAtCreationAndLater) {
         {{CKA_UNWRAP_TEMPLATE, ""}, CKR_ATTRIBUTE_TYPE_INVALID, CKR_ATTRIBUTE_READ_ONLY},
         {{CKA_TRUSTED, true}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_READ_ONLY},
         {{CKA_DERIVE, true}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY},
-        {{CKA_ALWAYS_SENSITIVE, true}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY},
-        {{CKA_NEVER_EXTRACTABLE, true}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY},
+        // A key made from a known value has never been safe, and may say only that.
+        {{CKA_ALWAYS_SENSITIVE, true}, CKR_ATTRIBUTE_READ_ONLY, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_NEVER_EXTRACTABLE, true}, CKR_ATTRIBUTE_READ_ONLY, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_ALWAYS_SENSITIVE, false}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_NEVER_EXTRACTABLE, false}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY},
         // These three move only towards safety.
         {{CKA_SENSITIVE, false}, CKR_OK, CKR_ATTRIBUTE_VALUE_INVALID},
         {{CKA_EXTRACTABLE, true}, CKR_OK, CKR_ATTRIBUTE_VALUE_INVALID},
@@ -78,8 +117,6 @@ TEST_F(GostKeyObject, RefusesWrongAttributesAtCreationAndLater) {
     }
     EXPECT_TRUE(GivesKnownAnswer(key));
     ExpectAttributes(key, {{CKA_SENSITIVE, true}, {CKA_WRAP_WITH_TRUSTED, true}});
-    EXPECT_EQ(session_.Create(GostKey().With({{CKA_ALWAYS_SENSITIVE, true}, {CKA_SENSITIVE, false}})).rv,
-              CKR_ATTRIBUTE_READ_ONLY);
 }
 
 TEST_F(GostKeyObject, ShowsItsValueOnlyWhenNoFlagProtectsItAndToNoSearch) {
@@ -95,10 +132,7 @@ TEST_F(GostKeyObject, ShowsItsValueOnlyWhenNoFlagProtectsItAndToNoSearch) {
                                                {CKA_KEY_GEN_MECHANISM, 0UL}})
         EXPECT_EQ(*session_.Find({{CKA_CLASS, CKO_SECRET_KEY}, unmatched}), Handles()) << unmatched.type;
 
-    for (const Attribute& protection : Template{{CKA_SENSITIVE, true},
-                                                {CKA_ALWAYS_SENSITIVE, true},
-                                                {CKA_EXTRACTABLE, false},
-                                                {CKA_NEVER_EXTRACTABLE, true}})
+    for (const Attribute& protection : Template{{CKA_SENSITIVE, true}, {CKA_EXTRACTABLE, false}})
         EXPECT_EQ(session_.Get(*session_.Create(open.With({protection})), CKA_VALUE).rv, CKR_ATTRIBUTE_SENSITIVE);
 }
 
@@ -128,6 +162,71 @@ TEST_F(GostKeyObject, IsGeneratedFromTheTokensRandomNumbers) {
     Must(C_Logout(session_));
     EXPECT_EQ(session_.GenerateKey(CKM_GOST28147_KEY_GEN, public_.With({{CKA_TOKEN, false}})).rv,
               CKR_USER_NOT_LOGGED_IN);
+}
+
+TEST_F(GostKeyObject, KeepsNoSensitiveValueWhereAProgramWithoutThePinCanReadIt) {
+    const Template exposed = public_.With({{CKA_SENSITIVE, true}});
+    const CK_OBJECT_HANDLE kek = *session_.Create(GostKey(Bytes(32, 1)));
+    const CK_OBJECT_HANDLE secret = *session_.Create(GostKey(value_).With({{CKA_SENSITIVE, true}}).With(open_));
+    const Bytes wrapped = *session_.Wrap(CKM_GOST28147_WRAP, kek, secret);
+    const Record agreement = KnownAnswers("agree").front();
+    const CK_OBJECT_HANDLE base = *session_.Create(
+        DstuPrivateKey(agreement.Number("m"), agreement.Hex("private-key")).With({{CKA_DERIVE, true}}));
+    const Bytes peer = DstuEcPoint(agreement.Hex("peer-point"));
+    const std::vector<uint8_t> filesBefore = sim::ListFiles();
+
+    const std::pair<const char*, Result<CK_OBJECT_HANDLE>> refusals[] = {
+        {"create", session_.Create(GostKey(value_).With(exposed))},
+        {"copy", session_.Copy(secret, public_)},
+        {"generate", session_.GenerateKey(CKM_GOST28147_KEY_GEN, exposed)},
+        {"unwrap", session_.Unwrap(CKM_GOST28147_WRAP, kek, wrapped, exposed)},
+        {"derive", session_.Derive(DstuDerivation(peer), base, exposed)},
+    };
+    for (const auto& [call, result] : refusals) EXPECT_EQ(result.rv, CKR_TEMPLATE_INCONSISTENT) << call;
+    EXPECT_EQ(sim::ListFiles(), filesBefore);
+    const CK_OBJECT_HANDLE open = *session_.Create(GostKey(Bytes(32, 2)).With(public_));
+    EXPECT_EQ(session_.Set(open, {{CKA_SENSITIVE, true}}), CKR_ATTRIBUTE_VALUE_INVALID);
+    ExpectAttributes(open, {{CKA_SENSITIVE, false}});
+    // A session object is no file at all.
+    Must(session_.Copy(secret, public_.With({{CKA_TOKEN, false}})).rv);
+
+    EXPECT_FALSE(Holds(ReadPublicFiles(), value_));
+    Must(session_.Create(GostKey(value_).With(public_)).rv);
+    EXPECT_TRUE(Holds(ReadPublicFiles(), value_)) << "a key that is not sensitive lies there in clear";
+}
+
+TEST_F(GostKeyObject, TellsWhetherItWasAlwaysSafeAndNoTemplateForgesThat) {
+    const Template safe{{CKA_LABEL, "safe"}, {CKA_SENSITIVE, true}, {CKA_EXTRACTABLE, false}};
+    const Template alwaysSafe{{CKA_ALWAYS_SENSITIVE, true}, {CKA_NEVER_EXTRACTABLE, true}};
+    const Template neverSafe{{CKA_ALWAYS_SENSITIVE, false}, {CKA_NEVER_EXTRACTABLE, false}};
+    const CK_OBJECT_HANDLE generated = *session_.GenerateKey(CKM_GOST28147_KEY_GEN, safe);
+    ExpectAttributes(generated, alwaysSafe);
+    ExpectAttributes(*session_.GenerateKey(CKM_GOST28147_KEY_GEN, open_), neverSafe.With({{CKA_SENSITIVE, false}}));
+    ExpectAttributes(*session_.Copy(generated, {{CKA_TOKEN, false}}), alwaysSafe);
+    // A template may repeat the history, and say nothing else.
+    Must(session_.GenerateKey(CKM_GOST28147_KEY_GEN, safe.With(alwaysSafe)).rv);
+    EXPECT_EQ(session_.GenerateKey(CKM_GOST28147_KEY_GEN, alwaysSafe).rv, CKR_ATTRIBUTE_READ_ONLY);
+
+    // A value that the host knew was never safe.
+    const CK_OBJECT_HANDLE kek = *session_.Create(GostKey(Bytes(32, 1)));
+    const Bytes wrapped = *session_.Wrap(CKM_GOST28147_WRAP, kek, *session_.Create(GostKey(value_).With(open_)));
+    EXPECT_EQ(session_.Create(GostKey(value_).With(safe).With(alwaysSafe)).rv, CKR_ATTRIBUTE_READ_ONLY);
+    EXPECT_EQ(session_.Unwrap(CKM_GOST28147_WRAP, kek, wrapped, safe.With(alwaysSafe)).rv, CKR_ATTRIBUTE_READ_ONLY);
+    const CK_OBJECT_HANDLE unwrapped = *session_.Unwrap(CKM_GOST28147_WRAP, kek, wrapped, safe.With(neverSafe));
+    ExpectAttributes(unwrapped, neverSafe);
+
+    Restart();
+    const Handles safeKeys = *session_.Find({{CKA_LABEL, "safe"}, {CKA_LOCAL, true}});
+    ASSERT_EQ(safeKeys.size(), 2U);
+    for (const CK_OBJECT_HANDLE key : safeKeys) ExpectAttributes(key, alwaysSafe);
+    ExpectAttributes(session_.FindOne({{CKA_LABEL, "safe"}, {CKA_LOCAL, false}}), neverSafe);
+}
+
+TEST_F(GostKeyObject, ARefusedChangeLeavesTheKeyAsItWas) {
+    const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_, known_.Number("sbox")));
+    EXPECT_EQ(session_.Set(key, {{CKA_ENCRYPT, false}, {CKA_COPYABLE, Bytes(2)}}), CKR_ATTRIBUTE_VALUE_INVALID);
+    EXPECT_EQ(session_.Set(key, {{CKA_ENCRYPT, false}, {CKA_DERIVE, true}}), CKR_ATTRIBUTE_READ_ONLY);
+    EXPECT_TRUE(GivesKnownAnswer(key));
 }
 
 TEST_F(GostKeyObject, KeepsAChangedValueAndSBoxOnTheTokenAndInACopy) {
@@ -212,9 +311,9 @@ TEST_F(GostKeyObject, FilesHaveTheirFixedFormat) {
                                   "0300 0100 4b  0201 0100 49"
                                   "1001 0800 3230323430323239  1101 0800 3230333431323331"));
 
-    // A generated key is local, names its mechanism, and ends with its creation time.
+    // A generated key is local, names its mechanism, has never been extractable, and ends with its creation time.
     const CK_OBJECT_HANDLE generated = *session_.GenerateKey(CKM_GOST28147_KEY_GEN, {});
-    EXPECT_EQ(FileInHex(131), hex("0200 6800  ff8e 0400 b3160400  6601 0400 41004280  118e 4200 0440" + ToHex(SBox(1)) +
+    EXPECT_EQ(FileInHex(131), hex("0200 6800  ff8e 0400 b3960400  6601 0400 41004280  118e 4200 0440" + ToHex(SBox(1)) +
                                   "028e 0e00" + ToHex(*session_.Get(generated, CKA_UL_KEY_GENERATION_DATE))));
 }
 

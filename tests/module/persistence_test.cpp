@@ -97,7 +97,7 @@ std::vector<Row> MakeRows(bool theFlags) {
         {"GOST key", GostKey(Bytes(32, 7), 3).With(SecretKeyAttributes(theFlags))},
         {"GOST key with a readable value", GostKey().With({{CKA_EXTRACTABLE, true}, {CKA_GOST_SBOXES, ""}})},
         {"GOST key without a value", GostKey().Without(CKA_VALUE).With({{CKA_EXTRACTABLE, true}})},
-        {"GOST key that was always safe", GostKey().With(Flags({CKA_ALWAYS_SENSITIVE, CKA_NEVER_EXTRACTABLE}, true))},
+        {"GOST key that was always safe", {{CKA_SENSITIVE, true}, {CKA_EXTRACTABLE, false}}, CKM_GOST28147_KEY_GEN},
         {"generated GOST key", SecretKeyAttributes(theFlags), CKM_GOST28147_KEY_GEN},
     };
 }

@@ -49,6 +49,8 @@ TEST_F(RsaKeys, AnImportedPairHasItsDefaultsAndKeepsItsSecrets) {
                                   {CKA_NEVER_EXTRACTABLE, false},
                                   {CKA_ALLOWED_MECHANISMS, BytesOf(std::array<CK_MECHANISM_TYPE, 4>{3, 1, 6, 0x40})}}));
     EXPECT_EQ(session_.Copy(priv).rv, CKR_COPY_PROHIBITED);
+    for (const CK_ATTRIBUTE_TYPE type : {CKA_ALWAYS_SENSITIVE, CKA_NEVER_EXTRACTABLE})
+        EXPECT_EQ(session_.Create(RsaPrivateKey().With({{type, true}})).rv, CKR_ATTRIBUTE_READ_ONLY) << type;
 
     const CK_OBJECT_HANDLE open =
         *session_.Create(RsaPrivateKey().With({{CKA_SENSITIVE, false}, {CKA_EXTRACTABLE, true}}));

@@ -44,6 +44,13 @@ bool TokKey::AllowsMechanism(CK_MECHANISM_TYPE theMechanism) const {
     return std::ranges::count(GetAllowedMechanisms(), theMechanism) != 0;
 }
 
+void TokKey::InitWithDefaultUsage(const TokenPtr& theOwner, AttributeTemplate& theTemplate) {
+    // Asked first: the Init of some classes adds the usage entries that their keys usually have.
+    const bool namesUsage = theTemplate.HasUsageAttribute();
+    Init(theOwner, theTemplate);
+    if (!namesUsage) SetDefaultUsage();
+}
+
 pel::BufferDynamic TokKey::GetFingerprint() const {
     throw Exception(CKR_KEY_FUNCTION_NOT_PERMITTED);
 }

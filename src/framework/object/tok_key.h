@@ -36,6 +36,9 @@ public:
 protected:
     static const AttributeLevel kAttributes;
     const AttributeLevel& GetAttributeLevel() const override { return kAttributes; }
+
+    /// The Init of a creation from the host's template, followed by the default usage if that template names none.
+    void InitWithDefaultUsage(const TokenPtr& theOwner, AttributeTemplate& theTemplate);
 };
 
 using KeyPtr = std::shared_ptr<TokKey>;

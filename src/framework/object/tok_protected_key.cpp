@@ -8,6 +8,15 @@ namespace {
 
 using Key = TokProtectedKey;
 
+/// The key's history sets these two; a host's template may only agree with it (CheckHistory). The token's file tells
+/// the history of a stored key.
+template <auto Getter, auto Setter>
+constexpr AttributeRule HistoryAttribute(CK_ATTRIBUTE_TYPE theType) {
+    return Attribute<Getter>(theType).ReadOnly().OnInit([](TokObject& key, const AttributeHolder& entry) {
+        if (entry.IsStored()) rule::Set<Setter>(key, entry);
+    });
+}
+
 constexpr AttributeRule kRules[] = {
     Attribute<&Key::IsDecrypt, &Key::SetDecrypt>(CKA_DECRYPT),
     Attribute<&Key::IsSign, &Key::SetSign>(CKA_SIGN),
@@ -15,13 +24,24 @@ constexpr AttributeRule kRules[] = {
     OneWayAttribute<&Key::IsSensitive, &Key::SetSensitive, true>(CKA_SENSITIVE),
     OneWayAttribute<&Key::IsExtractable, &Key::SetExtractable, false>(CKA_EXTRACTABLE),
     OneWayAttribute<&Key::IsWrapWithTrusted, &Key::SetWrapWithTrusted, true>(CKA_WRAP_WITH_TRUSTED),
-    Attribute<&Key::IsAlwaysSensitive, &Key::SetAlwaysSensitive>(CKA_ALWAYS_SENSITIVE).ReadOnly(),
-    Attribute<&Key::IsNeverExtractable, &Key::SetNeverExtractable>(CKA_NEVER_EXTRACTABLE).ReadOnly(),
+    HistoryAttribute<&Key::IsAlwaysSensitive, &Key::SetAlwaysSensitive>(CKA_ALWAYS_SENSITIVE),
+    HistoryAttribute<&Key::IsNeverExtractable, &Key::SetNeverExtractable>(CKA_NEVER_EXTRACTABLE),
     AttributeRule{CKA_UNWRAP_TEMPLATE}.ReadOnly(),
 };
 
 }  // namespace
 
 constinit const AttributeLevel TokProtectedKey::kAttributes{kRules, &TokKey::kAttributes};
+
+void TokProtectedKey::CheckHistory(const AttributeTemplate& theTemplate) const {
+    const std::pair<CK_ATTRIBUTE_TYPE, bool> history[] = {{CKA_ALWAYS_SENSITIVE, IsAlwaysSensitive()},
+                                                          {CKA_NEVER_EXTRACTABLE, IsNeverExtractable()}};
+    for (const auto& [type, value] : history)
+        Require(theTemplate.FindBool(type).value_or(value) == value, CKR_ATTRIBUTE_READ_ONLY);
+}
+
+void CheckKeyHistory(const TokObject& theObject, const AttributeTemplate& theTemplate) {
+    if (const auto* key = dynamic_cast<const TokProtectedKey*>(&theObject)) key->CheckHistory(theTemplate);
+}
 
 }  // namespace ulpk

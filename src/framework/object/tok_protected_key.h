@@ -29,10 +29,16 @@ public:
     void MarkSensitive() { SetSensitive(true); }
     /// Called on a key that a generation mechanism has just made.
     virtual void MarkGenerated() = 0;
+    /// CKA_ALWAYS_SENSITIVE and CKA_NEVER_EXTRACTABLE tell how the key came to be, as PKCS#11 2.30 has them. The
+    /// template that made it may name them only as that history gives them, else CKR_ATTRIBUTE_READ_ONLY.
+    void CheckHistory(const AttributeTemplate& theTemplate) const;
 
 protected:
     static const AttributeLevel kAttributes;
     const AttributeLevel& GetAttributeLevel() const override { return kAttributes; }
 };
+
+/// CheckHistory, when the object is a private or secret key that the template has just made.
+void CheckKeyHistory(const TokObject& theObject, const AttributeTemplate& theTemplate);
 
 }  // namespace ulpk

@@ -173,7 +173,9 @@ private:
     void RequireLogin(bool theNeeded, const char* theText = "") const;
     StorageObjectPtr FindStorageObject(CK_OBJECT_HANDLE theHandle) const;
     StorageObjectPtr FindDestroyableObject(CK_OBJECT_HANDLE theHandle) const;
-    CK_OBJECT_HANDLE RegisterObject(const ObjectPtr& theObject, Refusals theRefusals = {"", ""});
+    /// The tail of every call that makes one object from theTemplate.
+    CK_OBJECT_HANDLE RegisterObject(const ObjectPtr& theObject, const AttributeTemplate& theTemplate,
+                                    Refusals theRefusals = {"", ""});
     void KeepObject(TokObject& theObject);
 
     FindCriteria MakeFindCriteria(const AttributeTemplate& theTemplate) const;

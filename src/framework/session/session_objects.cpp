@@ -61,14 +61,17 @@ CK_RV SessionFrame::SetAttributeValue(CK_OBJECT_HANDLE theHandle, AttributeTempl
     CheckCreateTemplate(theTemplate);
     Require(object->IsIntact(), CKR_DEVICE_ERROR);
 
+    // All or nothing: a refused change leaves every value as it was, here as on the token.
     const auto restoreValues = object->TakeSnapshot();
-    const CK_RV result = object->SetAttributeValue(theTemplate);
+    CK_RV result = CKR_OK;
     try {
+        result = object->SetAttributeValue(theTemplate);
         if (result == CKR_OK && object->IsTokenObject()) RequireToken()->SaveObject(*object);
     } catch (...) {
         restoreValues();
         throw;
     }
+    if (result != CKR_OK) restoreValues();
     return result;
 }
 

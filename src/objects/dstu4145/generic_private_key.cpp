@@ -19,7 +19,7 @@ constinit const AttributeLevel TokUASgnPrivateKey::kAttributes{kRules, &TokPriva
 
 void TokUASgnPrivateKey::Create(const TokenPtr& theOwner, AttributeTemplate& theTemplate) {
     theTemplate.Take(CKA_VALUE);
-    Init(theOwner, theTemplate);
+    InitWithDefaultUsage(theOwner, theTemplate);
 }
 
 void TokUASgnPrivateKey::Init(const TokenPtr& theOwner, AttributeTemplate& theTemplate) {

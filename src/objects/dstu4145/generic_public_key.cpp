@@ -18,7 +18,7 @@ constexpr AttributeRule kRules[] = {
 constinit const AttributeLevel TokUASgnPublicKey::kAttributes{kRules, &TokPublicKey::kAttributes};
 
 void TokUASgnPublicKey::Create(const TokenPtr& theOwner, AttributeTemplate& theTemplate) {
-    Init(theOwner, theTemplate);
+    InitWithDefaultUsage(theOwner, theTemplate);
     Require(theTemplate.Has(CKA_EC_PARAMS), CKR_TEMPLATE_INCOMPLETE, "TokUASgnPublicKey: CKA_EC_PARAMS not set");
     Require(theTemplate.Has(CKA_EC_POINT), CKR_TEMPLATE_INCOMPLETE, "TokUASgnPublicKey: CKA_EC_POINT not set");
 }

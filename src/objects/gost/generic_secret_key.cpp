@@ -25,8 +25,16 @@ constexpr AttributeRule kRules[] = {
 constinit const AttributeLevel TokUAGostSecretKey::kAttributes{kRules, &TokSecretKey::kAttributes};
 
 void TokUAGostSecretKey::Create(const TokenPtr& theOwner, AttributeTemplate& theTemplate) {
-    Init(theOwner, theTemplate);
-    if (!theTemplate.HasUsageAttribute()) SetDefaultUsage();
+    InitWithDefaultUsage(theOwner, theTemplate);
+    Require(!IsSensitiveInPublic(), CKR_TEMPLATE_INCONSISTENT);
+}
+
+CK_RV TokUAGostSecretKey::SetAttributeValue(AttributeTemplate& theTemplate) {
+    // A key that an older version left so may still be relabelled; its value is in the public file already.
+    const bool wasSensitiveInPublic = IsSensitiveInPublic() && !IsCopying();
+    const CK_RV result = TokSecretKey::SetAttributeValue(theTemplate);
+    if (result != CKR_OK || wasSensitiveInPublic || !IsSensitiveInPublic()) return result;
+    return IsCopying() ? CKR_TEMPLATE_INCONSISTENT : CKR_ATTRIBUTE_VALUE_INVALID;
 }
 
 }  // namespace ulpk

@@ -15,7 +15,11 @@ public:
 
     CK_KEY_TYPE GetKeyType() const override { return CKK_GOST28147; }
     const char* GetClassName() const override { return "TokUAGostSecretKey"; }
+    /// CKR_TEMPLATE_INCONSISTENT for a key that would be sensitive and lie where it can be read without a PIN.
     void Create(const TokenPtr& theOwner, AttributeTemplate& theTemplate) override;
+    /// Refuses to make a public token key sensitive: CKR_ATTRIBUTE_VALUE_INVALID, or in a copy
+    /// CKR_TEMPLATE_INCONSISTENT.
+    CK_RV SetAttributeValue(AttributeTemplate& theTemplate) override;
 
     /// CKA_GOST_SBOXES: a DER Dke, which holds an S-box or names one.
     virtual pel::BufferDynamic GetGostParams() const = 0;
@@ -33,6 +37,10 @@ public:
 protected:
     static const AttributeLevel kAttributes;
     const AttributeLevel& GetAttributeLevel() const override { return kAttributes; }
+
+private:
+    /// A public token object lies in a file that any program may read over PC/SC, so its value is there in clear.
+    bool IsSensitiveInPublic() const { return IsTokenObject() && !IsPrivateObject() && IsSensitive(); }
 };
 
 }  // namespace ulpk

@@ -43,6 +43,11 @@ void TokUAGostSecretKey::SetDefaultUsage() {
         SetFlag(usage, true);
 }
 
+void TokUAGostSecretKey::MarkGenerated() {
+    SetAlwaysSensitive(IsSensitive());
+    SetNeverExtractable(!IsExtractable());
+}
+
 void TokUAGostSecretKey::SetValue(pel::ByteView theValue) {
     ulpk::Require(theValue.size() == kGostKeySize, CKR_ATTRIBUTE_VALUE_INVALID);
     SetLazyValue(theValue);

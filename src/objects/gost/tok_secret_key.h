@@ -49,8 +49,8 @@ public:
 
     ulpk::MechanismList GetAllowedMechanisms() const override { return GostSecretKeyAllowedMechanisms; }
     void SetDefaultUsage() override;
-    /// The template alone decides how a generated key is protected.
-    void MarkGenerated() override {}
+    /// The template alone decides how a generated key is protected; it has been so since it was made.
+    void MarkGenerated() override;
     [[noreturn]] static void LinkAlgorithmId();
 
 private:

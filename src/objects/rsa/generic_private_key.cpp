@@ -28,7 +28,7 @@ void TokRsaPrivateKey::Create(const TokenPtr& theOwner, AttributeTemplate& theTe
     Require(!theTemplate.Has(CKA_MODULUS_BITS), CKR_TEMPLATE_INCONSISTENT,
             "RsaPrivateKey: CKA_MODULUS_BITS should not be set");
     Require(theTemplate.Has(CKA_PRIVATE_EXPONENT) && theTemplate.Has(CKA_MODULUS), CKR_TEMPLATE_INCOMPLETE);
-    Init(theOwner, theTemplate);
+    InitWithDefaultUsage(theOwner, theTemplate);
 }
 
 void TokRsaPrivateKey::Init(const TokenPtr& theOwner, AttributeTemplate& theTemplate) {

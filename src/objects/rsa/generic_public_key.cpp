@@ -24,7 +24,7 @@ void TokRsaPublicKey::Create(const TokenPtr& theOwner, AttributeTemplate& theTem
     Require(!theTemplate.Has(CKA_MODULUS_BITS), CKR_TEMPLATE_INCONSISTENT,
             "RsaPublicKey: CKA_MODULUS_BITS should not be set");
     Require(theTemplate.Has(CKA_PUBLIC_EXPONENT) && theTemplate.Has(CKA_MODULUS), CKR_TEMPLATE_INCOMPLETE);
-    Init(theOwner, theTemplate);
+    InitWithDefaultUsage(theOwner, theTemplate);
 }
 
 void TokRsaPublicKey::Init(const TokenPtr& theOwner, AttributeTemplate& theTemplate) {

@@ -97,7 +97,10 @@ void DecodeStoredAttributes(CK_OBJECT_CLASS theClass, const storage::AttributeRe
 
 void AddMissingFlags(uint32_t theFlags, uint32_t theSetFlags, ulpk::AttributeTemplate& theTemplate) {
     for (const auto& [flag, type] : kFlagAttributes) {
-        if ((theFlags & flag) != 0) theTemplate.AddMissing(AttributeHolder::OfBool(type, (theSetFlags & flag) != 0));
+        if ((theFlags & flag) == 0) continue;
+        AttributeHolder entry = AttributeHolder::OfBool(type, (theSetFlags & flag) != 0);
+        entry.MarkStored();
+        theTemplate.AddMissing(std::move(entry));
     }
 }
 
