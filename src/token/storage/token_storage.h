@@ -244,7 +244,7 @@ private:
     std::atomic<bool> isDeviceLogged_ = false;
     /// Kept while the security officer is logged in, because setting the user's PIN needs it again.
     qor::SafeBuffer soPin_;
-    /// What is left of the last block of random bytes.
+    /// What is left of the last block of random bytes, drawn under the user's login and wiped when it ends.
     qor::SafeBuffer randomPool_;
 
     SerialNumber serial_ = kNoSerialNumber;

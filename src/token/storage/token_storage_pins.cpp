@@ -4,9 +4,11 @@
 
 namespace orb {
 
+/// Random bytes drawn under the user's login are not for whoever comes after it.
 void TokenStorage::SetDeviceLogged(bool theValue) {
     isDeviceLogged_ = theValue;
     deviceLoggedTime_.Stamp();
+    if (!theValue) randomPool_.Free();
 }
 
 /// A "no" is never confirmed: only this module's own login can turn it into a "yes".
