@@ -165,6 +165,26 @@ TEST_F(Login, OfTheSoLeavesNoWayToSetTheUserPinOnceItHasEnded) {
     }
 }
 
+TEST_F(Login, OfTheSoKeepsItsPinForAsLongAsItLasts) {
+    const std::function<void()> events[] = {
+        [] {},
+        // Opens a device session, to read the revision.
+        [&] { Must(session_.Find({}).rv); },
+        [&] {
+            sim::DropDeviceSessions();
+            ExpireCaches();
+            session_.Find({});
+        },
+        [&] { EXPECT_EQ(session_.Login(CKU_USER, "not the PIN"), CKR_PIN_INCORRECT); },
+    };
+    Must(session_.Login(CKU_SO, kSoPin));
+    for (size_t i = 0; i < std::size(events); ++i) {
+        events[i]();
+        EXPECT_EQ(StateOf(session_), CKS_RW_SO_FUNCTIONS) << "event " << i;
+        EXPECT_EQ(session_.InitPin(kUserPin), CKR_OK) << "event " << i;
+    }
+}
+
 using Pin = TokenTest;
 
 TEST_F(Pin, OfTheUserIsChangedByTheUser) {
@@ -180,7 +200,7 @@ TEST_F(Pin, OfTheUserIsChangedByTheUser) {
 
 TEST_F(Pin, OfTheSoIsChangedWhileTheSoIsLoggedIn) {
     Must(session_.Login(CKU_SO, kSoPin));
-    // This makes the module forget the SO's PIN, but not the SO's login.
+    // This ends neither the SO's login nor the PIN that the module keeps for it.
     EXPECT_EQ(session_.Login(CKU_USER, "not the PIN"), CKR_PIN_INCORRECT);
     ASSERT_EQ(session_.SetPin(kSoPin, "new officer"), CKR_OK);
     EXPECT_EQ(session_.InitPin("sixsix"), CKR_OK);

@@ -33,7 +33,7 @@ uint32_t TokenStorage::Send(const Command& theCommand, const Remedy& theRemedy) 
 
 void TokenStorage::CheckStatus(uint32_t theCode) {
     if (theCode == pel::kSuccess) return;
-    if (theCode == pel::kErrorNoSuchLogonSession) ResetState();
+    if (theCode == pel::kErrorNoSuchLogonSession) LoseDevSession();
     ClearCacheTimes();
     throw DeviceException(StatusToCkr(theCode));
 }
@@ -71,7 +71,6 @@ void TokenStorage::EnsureDevSessionD() {
 void TokenStorage::OpenDevSessionD() {
     RequireRecognized();
     ForgetDevSession();
-    soPin_.Free();
     Call([this] { return device_->OpenDevSession(session_); });
     isSessionOpen_ = true;
 }
@@ -100,7 +99,8 @@ void TokenStorage::ClearDevSessionM() {
     CloseDevSessionD();
 }
 
-/// The user's login belongs to the device session, and goes with it.
+/// The user's login belongs to the device session, and goes with it. The security officer's does not: it is the
+/// PIN that the module keeps.
 void TokenStorage::ForgetDevSession() {
     isSessionOpen_ = false;
     session_ = {};
@@ -114,6 +114,10 @@ void TokenStorage::CloseStaleSessions() {
 void TokenStorage::ResetState() {
     const OperationGuard guard(*this);
     soPin_.Free();
+    LoseDevSession();
+}
+
+void TokenStorage::LoseDevSession() {
     if (isSessionOpen_) RegisterStaleSession();
     ForgetDevSession();
     label_.clear();

@@ -77,7 +77,7 @@ public:
 
     // Device sessions: token_storage.cpp
     void ClearDevSessionM();
-    /// Forgets the device session and all that depends on it.
+    /// Forgets the device session and all that depends on it, the security officer's login too.
     void ResetState();
 
     // Information: token_storage_info.cpp
@@ -168,6 +168,8 @@ private:
     void ClearDevSessionD(bool thePark);
     void CloseDevSessionD();
     void ForgetDevSession();
+    /// The token has lost the device session; the security officer stays logged in.
+    void LoseDevSession();
     void RegisterStaleSession() { staleSessions_.Register(serial_, session_); }
     void CloseStaleSessions();
     uint32_t CloseSessionByCtxD(const DeviceSession& theSession);

@@ -33,11 +33,12 @@ void TokenStorage::LoginUserD(pel::ByteView thePin) {
     SetDeviceLogged(true);
 }
 
+/// A user who logs in ends the security officer's login; a wrong PIN ends nothing.
 void TokenStorage::LoginUserM(pel::ByteView thePin) {
     const OperationGuard guard(*this);
     CloseStaleSessions();
-    soPin_.Free();
     LoginUserD(thePin);
+    soPin_.Free();
 }
 
 void TokenStorage::LoginSoM(pel::ByteView thePin) {
