@@ -65,7 +65,13 @@ void TokenStorage::RequireRecognized() const {
 void TokenStorage::EnsureDevSessionD() {
     if (isSessionOpen_) return;
     OpenDevSessionD();
-    ReadRevisionD();
+    // A session whose revision is unknown is of no use: else a call that fails here would pass when repeated.
+    try {
+        ReadRevisionD();
+    } catch (...) {
+        ulpk::BestEffort([this] { CloseDevSessionD(); });
+        throw;
+    }
 }
 
 void TokenStorage::OpenDevSessionD() {
