@@ -223,5 +223,20 @@ TEST_F(Pin, SetByTheSoCostsThePrivateObjectsAndAllHandles) {
     ExpectAttributes(session_.FindOne({{CKA_CLASS, CKO_DATA}}), {{CKA_LABEL, "open"}});
 }
 
+TEST_F(Pin, SetByTheSoCostsTheHandlesAndRaisesTheRevisionAlsoWhenTheLoginAfterItFails) {
+    const CK_OBJECT_HANDLE secret = *session_.Create({{CKA_CLASS, CKO_DATA}, {CKA_PRIVATE, true}});
+    const std::optional<Bytes> revision = sim::PeekFile(0);
+    Must(session_.Login(CKU_SO, kSoPin));
+    // The token sets the new PIN, then has no device session to spare for the login with it.
+    command::Refuse(command::kOpenSession, sim::Status::kTooManySessions);
+    EXPECT_EQ(session_.InitPin("new user"), CKR_SESSION_COUNT);
+
+    EXPECT_NE(sim::PeekFile(0), revision) << "other processes learn of the erasure";
+    EXPECT_EQ(StateOf(session_), CKS_RW_SO_FUNCTIONS);
+    Must(session_.Login(CKU_USER, "new user"));
+    EXPECT_EQ(session_.Get(secret, CKA_CLASS).rv, CKR_OBJECT_HANDLE_INVALID);
+    EXPECT_EQ(*session_.Find({{CKA_CLASS, CKO_DATA}}), Handles());
+}
+
 }  // namespace
 }  // namespace test

@@ -99,7 +99,10 @@ public:
     void VerifyUserPassword(pel::ByteView thePin);
     void ChangePin(bool theOfSecurityOfficer, pel::ByteView theOldPin, pel::ByteView theNewPin);
     void InitializeSO(pel::ByteView thePin, pel::ByteView theLabel);
+    /// Sets the user's PIN with the security officer's; the token erases the private objects as it does.
     void InitPin(pel::ByteView thePin);
+    /// After InitPin: raises the revision, which only the user may write, so that other processes hear of the erasure.
+    void AnnounceUserPinSet(pel::ByteView thePin);
 
     // Files and the revision: token_storage_files.cpp
     size_t GetFileSizeM(FileId theFile);

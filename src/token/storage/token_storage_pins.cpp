@@ -1,4 +1,5 @@
 // Logins, PINs and the initialisation of a token.
+#include "framework/best_effort.h"
 #include "pel2/pel/error_codes.h"
 #include "token/storage/storage_guards.h"
 
@@ -102,20 +103,26 @@ void TokenStorage::InitializeSO(pel::ByteView thePin, pel::ByteView theLabel) {
 void TokenStorage::InitPin(pel::ByteView thePin) {
     ulpk::Require(!soPin_.empty(), CKR_USER_NOT_LOGGED_IN);
     CloseStaleSessions();
-    qor::SafeBuffer soPin = soPin_;
-    // Whatever happens, the security officer stays logged in and the user does not.
-    const auto finish = [&] {
-        soPin_ = std::move(soPin);
+    CloseDevSessionD();
+    Call([&] { return device_->InitPin(soPin_, thePin); });
+}
+
+/// The token has taken the PIN whatever happens here, so a login that fails is tried once more, on a new device
+/// session, and the first failure is still the answer. The security officer stays logged in, the user does not.
+void TokenStorage::AnnounceUserPinSet(pel::ByteView thePin) {
+    const auto finish = [this] {
         infoTime_.Clear();
         CloseDevSessionD();
     };
     try {
-        CloseDevSessionD();
-        Call([&] { return device_->InitPin(soPin, thePin); });
-        // The token has erased the private objects. Other processes must hear of it, and only the user may write.
-        LoginUserD(thePin);
+        const CK_RV firstLogin = ulpk::Attempt([&] { LoginUserD(thePin); });
+        if (firstLogin != CKR_OK) {
+            CloseDevSessionD();
+            LoginUserD(thePin);
+        }
         IncrementRevisionD();
         LogoutD();
+        ulpk::RequireOk(firstLogin);
     } catch (...) {
         finish();
         throw;
