@@ -116,13 +116,15 @@ void TokenStorage::AnnounceUserPinSet(pel::ByteView thePin) {
     };
     try {
         const CK_RV firstLogin = ulpk::Attempt([&] { LoginUserD(thePin); });
-        if (firstLogin != CKR_OK) {
-            CloseDevSessionD();
-            LoginUserD(thePin);
-        }
-        IncrementRevisionD();
-        LogoutD();
-        ulpk::RequireOk(firstLogin);
+        const CK_RV announced = ulpk::Attempt([&] {
+            if (firstLogin != CKR_OK) {
+                CloseDevSessionD();
+                LoginUserD(thePin);
+            }
+            IncrementRevisionD();
+            LogoutD();
+        });
+        ulpk::RequireOk(firstLogin != CKR_OK ? firstLogin : announced);
     } catch (...) {
         finish();
         throw;
