@@ -1,6 +1,6 @@
 // C_SetLibraryAttributes: the application's own entropy, and its own card connections.
+#include "framework/slot/tok_random_generator.h"
 #include "support/conversions.h"
-#include "support/system.h"
 #include "token/library.h"
 #include "token/slot_factory.h"
 #include "token/token.h"
@@ -58,8 +58,7 @@ void Library::GetEntropy(pel::MutableByteView theOutput) {
         ulpk::Require(result == 0, result == kCancelled ? CKR_FUNCTION_CANCELED : result,
                       "Cannot get external entropy");
     } else {
-        const size_t count = qor::GenerateSystemRandom(theOutput.data(), theOutput.size());
-        ulpk::Require(count == theOutput.size(), CKR_FUNCTION_FAILED, "Cannot get system entropy");
+        ulpk::GenerateModuleRandom(theOutput);
     }
 }
 

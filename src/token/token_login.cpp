@@ -1,4 +1,6 @@
 // Logging in and out, and setting PINs.
+#include <exception>
+
 #include "framework/best_effort.h"
 #include "token/slot.h"
 #include "token/storage/storage_guards.h"
@@ -76,13 +78,21 @@ void Token::InitPin(pel::ByteView thePin) {
     const qor::Guard guard(GetMutex());
     CheckPinLength(thePin);
     Require(IsSOLoggedIn(), CKR_USER_NOT_LOGGED_IN);
+    std::exception_ptr announcement;
     {
         const TokenStorage::TransactionGuard transaction(storage_, "Token::InitPin");
         storage_.InitPin(thePin);
+        // The private objects are gone from the token now, so no handle and no listing may outlive this call.
+        try {
+            storage_.AnnounceUserPinSet(thePin);
+        } catch (...) {
+            announcement = std::current_exception();
+        }
         RequireSlot()->RemoveAllObjects();
         ForgetListings();
     }
     LoadMechanisms();
+    if (announcement) std::rethrow_exception(announcement);
 }
 
 }  // namespace orb

@@ -171,5 +171,12 @@ TEST_F(DamagedFiles, ARevisionOfTheWrongSizeFailsSearchesAndChanges) {
     EXPECT_EQ(GetFiles(), before);
 }
 
+TEST_F(DamagedFiles, ARevisionOfTheWrongSizeFailsEachLoginAlike) {
+    Must(C_CloseSession(session_));
+    sim::PlantFile(kRevisionFile, Bytes(3, 1));
+    const Session session = *Session::Open();
+    for (int attempt = 1; attempt <= 2; ++attempt) EXPECT_EQ(session.Login(), CKR_FUNCTION_FAILED) << attempt;
+}
+
 }  // namespace
 }  // namespace test

@@ -26,4 +26,12 @@ inline void Fail(uint8_t theCommand, uint32_t theCode, int theTimes = 1) {
     });
 }
 
+/// The next theTimes commands of that kind get that status from the token, which never sees them.
+inline void Refuse(uint8_t theCommand, sim::Status theStatus, int theTimes = 1) {
+    const auto left = std::make_shared<std::atomic<int>>(theTimes);
+    sim::BeforeApdu(sim::kEveryApdu, [=](sim::Exchange& exchange) {
+        if (exchange.command == theCommand && (*left)-- > 0) exchange.answer = sim::StatusAnswer(theStatus);
+    });
+}
+
 }  // namespace test::command

@@ -165,6 +165,26 @@ TEST_F(Login, OfTheSoLeavesNoWayToSetTheUserPinOnceItHasEnded) {
     }
 }
 
+TEST_F(Login, OfTheSoKeepsItsPinForAsLongAsItLasts) {
+    const std::function<void()> events[] = {
+        [] {},
+        // Opens a device session, to read the revision.
+        [&] { Must(session_.Find({}).rv); },
+        [&] {
+            sim::DropDeviceSessions();
+            ExpireCaches();
+            session_.Find({});
+        },
+        [&] { EXPECT_EQ(session_.Login(CKU_USER, "not the PIN"), CKR_PIN_INCORRECT); },
+    };
+    Must(session_.Login(CKU_SO, kSoPin));
+    for (size_t i = 0; i < std::size(events); ++i) {
+        events[i]();
+        EXPECT_EQ(StateOf(session_), CKS_RW_SO_FUNCTIONS) << "event " << i;
+        EXPECT_EQ(session_.InitPin(kUserPin), CKR_OK) << "event " << i;
+    }
+}
+
 using Pin = TokenTest;
 
 TEST_F(Pin, OfTheUserIsChangedByTheUser) {
@@ -180,7 +200,7 @@ TEST_F(Pin, OfTheUserIsChangedByTheUser) {
 
 TEST_F(Pin, OfTheSoIsChangedWhileTheSoIsLoggedIn) {
     Must(session_.Login(CKU_SO, kSoPin));
-    // This makes the module forget the SO's PIN, but not the SO's login.
+    // This ends neither the SO's login nor the PIN that the module keeps for it.
     EXPECT_EQ(session_.Login(CKU_USER, "not the PIN"), CKR_PIN_INCORRECT);
     ASSERT_EQ(session_.SetPin(kSoPin, "new officer"), CKR_OK);
     EXPECT_EQ(session_.InitPin("sixsix"), CKR_OK);
@@ -201,6 +221,21 @@ TEST_F(Pin, SetByTheSoCostsThePrivateObjectsAndAllHandles) {
     Must(session_.Login(CKU_USER, "new user"));
     EXPECT_EQ(session_.Get(notice, CKA_LABEL).rv, CKR_OBJECT_HANDLE_INVALID);
     ExpectAttributes(session_.FindOne({{CKA_CLASS, CKO_DATA}}), {{CKA_LABEL, "open"}});
+}
+
+TEST_F(Pin, SetByTheSoCostsTheHandlesAndRaisesTheRevisionAlsoWhenTheLoginAfterItFails) {
+    const CK_OBJECT_HANDLE secret = *session_.Create({{CKA_CLASS, CKO_DATA}, {CKA_PRIVATE, true}});
+    const std::optional<Bytes> revision = sim::PeekFile(0);
+    Must(session_.Login(CKU_SO, kSoPin));
+    // The token sets the new PIN, then has no device session to spare for the login with it.
+    command::Refuse(command::kOpenSession, sim::Status::kTooManySessions);
+    EXPECT_EQ(session_.InitPin("new user"), CKR_SESSION_COUNT);
+
+    EXPECT_NE(sim::PeekFile(0), revision) << "other processes learn of the erasure";
+    EXPECT_EQ(StateOf(session_), CKS_RW_SO_FUNCTIONS);
+    Must(session_.Login(CKU_USER, "new user"));
+    EXPECT_EQ(session_.Get(secret, CKA_CLASS).rv, CKR_OBJECT_HANDLE_INVALID);
+    EXPECT_EQ(*session_.Find({{CKA_CLASS, CKO_DATA}}), Handles());
 }
 
 }  // namespace

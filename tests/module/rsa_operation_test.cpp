@@ -194,6 +194,22 @@ TEST_F(RsaOperation, VerifiesWithoutALogin) {
     EXPECT_EQ(session_.Verify(CKM_SHA256_RSA_PKCS, key, message_, RsaKey(1024).Hex("sha256")), CKR_OK);
 }
 
+TEST_F(RsaOperation, EncryptsAndWrapsWithoutALogin) {
+    const auto [pub, priv] = ImportRsaPair(session_, 1024, {{CKA_WRAP, true}});
+    const Bytes value = ToBytes("thirty-two bytes of a secret key");
+    const CK_OBJECT_HANDLE secret = *session_.Create(GostKey(value).With(
+        {{CKA_TOKEN, false}, {CKA_PRIVATE, false}, {CKA_SENSITIVE, false}, {CKA_EXTRACTABLE, true}}));
+    Must(C_Logout(session_));
+    TakeCommands();
+    const Bytes encrypted = *session_.Encrypt(CKM_RSA_PKCS, pub, message_);
+    const Bytes wrapped = *session_.Wrap(CKM_RSA_PKCS, pub, secret);
+    EXPECT_THAT(TakeCommands(), testing::Not(testing::Contains(kRandomCommand))) << "the token's random needs the user";
+
+    Must(session_.Login());
+    EXPECT_EQ(*session_.Decrypt(CKM_RSA_PKCS, priv, encrypted), message_);
+    EXPECT_EQ(*session_.Decrypt(CKM_RSA_PKCS, priv, wrapped), value);
+}
+
 TEST_F(RsaOperation, WrapsAGostKeyAsOneBlock) {
     const auto [pub, priv] =
         ImportRsaPair(session_, 1024, {{CKA_WRAP, true}}, {{CKA_UNWRAP, true}, {CKA_EXTRACTABLE, true}});

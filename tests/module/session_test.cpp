@@ -98,6 +98,32 @@ TEST_F(Random, IsSeededWithAtMost64BytesAndKeepsItsPool) {
     EXPECT_EQ(tail, seed);
 }
 
+TEST_F(Random, LeftOverFromTheUsersLoginIsNotForWhoeverComesAfterIt) {
+    const std::function<void()> endings[] = {
+        [&] { Must(C_Logout(session_)); },
+        [&] { Must(session_.Login(CKU_SO, kSoPin)); },
+        // The token has forgotten the device session, and the login with it.
+        [&] {
+            sim::DropDeviceSessions();
+            ExpireCaches();
+        },
+    };
+    for (size_t i = 0; i < std::size(endings); ++i) {
+        Restart();
+        Must(GenerateRandom(session_, 1).rv);
+        endings[i]();
+        EXPECT_EQ(GenerateRandom(session_, 1).rv, CKR_USER_NOT_LOGGED_IN) << "ending " << i;
+    }
+}
+
+TEST_F(Random, ThatIsRefusedLeavesTheBufferAsItWas) {
+    Must(GenerateRandom(session_, 1).rv);
+    command::Fail(command::kRandom, 0x80100013);
+    Bytes buffer(40, 0xEE);
+    EXPECT_EQ(C_GenerateRandom(session_, buffer.data(), 40), CKR_DEVICE_ERROR);
+    EXPECT_EQ(buffer, Bytes(40, 0xEE));
+}
+
 TEST_F(Random, NeedsTheUser) {
     CK_BYTE seed = 1;
     Must(C_Logout(session_));

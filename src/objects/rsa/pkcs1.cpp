@@ -2,6 +2,7 @@
 #include "objects/rsa/pkcs1.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "framework/session/session_frame.h"
 #include "framework/slot/tok_random_generator.h"
@@ -31,12 +32,20 @@ qor::SafeBuffer MakeDigestInfo(pel::ByteView thePrefix, pel::ByteView theHash, c
     return info;
 }
 
-void DrawNonZeroByte(ulpk::Token& theToken, uint8_t& theByte) {
-    ulpk::TokRandomGenerator generator(theToken);
+using RandomSource = std::function<void(pel::MutableByteView)>;
+
+/// The token's random serves only the user. Encrypting to a public key needs no login, and without one the padding
+/// comes from the module's own source.
+RandomSource ChoosePaddingSource(ulpk::Token& theToken) {
+    if (!theToken.IsUserLoggedIn()) return ulpk::GenerateModuleRandom;
+    return [&theToken](pel::MutableByteView theOutput) { ulpk::TokRandomGenerator(theToken).Generate(theOutput); };
+}
+
+void DrawNonZeroByte(const RandomSource& theSource, uint8_t& theByte) {
     theByte = 0;
     for (int draw = 0; theByte == 0; ++draw) {
         Require(draw < kMaxDrawsForAByte, CKR_FUNCTION_FAILED);
-        generator.Generate({&theByte, 1});
+        theSource({&theByte, 1});
     }
 }
 
@@ -48,9 +57,11 @@ void FillPadding(ulpk::Token& theToken, Pkcs1BlockType theType, pel::MutableByte
         case kSignature:
             std::ranges::fill(thePadding, kSignaturePadding);
             return;
-        case kEncryption:
-            for (uint8_t& byte : thePadding) DrawNonZeroByte(theToken, byte);
+        case kEncryption: {
+            const RandomSource source = ChoosePaddingSource(theToken);
+            for (uint8_t& byte : thePadding) DrawNonZeroByte(source, byte);
             return;
+        }
     }
     throw ulpk::Exception(CKR_DATA_INVALID);
 }

@@ -33,7 +33,7 @@ uint32_t TokenStorage::Send(const Command& theCommand, const Remedy& theRemedy) 
 
 void TokenStorage::CheckStatus(uint32_t theCode) {
     if (theCode == pel::kSuccess) return;
-    if (theCode == pel::kErrorNoSuchLogonSession) ResetState();
+    if (theCode == pel::kErrorNoSuchLogonSession) LoseDevSession();
     ClearCacheTimes();
     throw DeviceException(StatusToCkr(theCode));
 }
@@ -65,13 +65,18 @@ void TokenStorage::RequireRecognized() const {
 void TokenStorage::EnsureDevSessionD() {
     if (isSessionOpen_) return;
     OpenDevSessionD();
-    ReadRevisionD();
+    // A session whose revision is unknown is of no use: else a call that fails here would pass when repeated.
+    try {
+        ReadRevisionD();
+    } catch (...) {
+        ulpk::BestEffort([this] { CloseDevSessionD(); });
+        throw;
+    }
 }
 
 void TokenStorage::OpenDevSessionD() {
     RequireRecognized();
     ForgetDevSession();
-    soPin_.Free();
     Call([this] { return device_->OpenDevSession(session_); });
     isSessionOpen_ = true;
 }
@@ -100,7 +105,8 @@ void TokenStorage::ClearDevSessionM() {
     CloseDevSessionD();
 }
 
-/// The user's login belongs to the device session, and goes with it.
+/// The user's login belongs to the device session, and goes with it. The security officer's does not: it is the
+/// PIN that the module keeps.
 void TokenStorage::ForgetDevSession() {
     isSessionOpen_ = false;
     session_ = {};
@@ -114,6 +120,10 @@ void TokenStorage::CloseStaleSessions() {
 void TokenStorage::ResetState() {
     const OperationGuard guard(*this);
     soPin_.Free();
+    LoseDevSession();
+}
+
+void TokenStorage::LoseDevSession() {
     if (isSessionOpen_) RegisterStaleSession();
     ForgetDevSession();
     label_.clear();

@@ -77,7 +77,7 @@ public:
 
     // Device sessions: token_storage.cpp
     void ClearDevSessionM();
-    /// Forgets the device session and all that depends on it.
+    /// Forgets the device session and all that depends on it, the security officer's login too.
     void ResetState();
 
     // Information: token_storage_info.cpp
@@ -99,7 +99,10 @@ public:
     void VerifyUserPassword(pel::ByteView thePin);
     void ChangePin(bool theOfSecurityOfficer, pel::ByteView theOldPin, pel::ByteView theNewPin);
     void InitializeSO(pel::ByteView thePin, pel::ByteView theLabel);
+    /// Sets the user's PIN with the security officer's; the token erases the private objects as it does.
     void InitPin(pel::ByteView thePin);
+    /// After InitPin: raises the revision, which only the user may write, so that other processes hear of the erasure.
+    void AnnounceUserPinSet(pel::ByteView thePin);
 
     // Files and the revision: token_storage_files.cpp
     size_t GetFileSizeM(FileId theFile);
@@ -168,6 +171,8 @@ private:
     void ClearDevSessionD(bool thePark);
     void CloseDevSessionD();
     void ForgetDevSession();
+    /// The token has lost the device session; the security officer stays logged in.
+    void LoseDevSession();
     void RegisterStaleSession() { staleSessions_.Register(serial_, session_); }
     void CloseStaleSessions();
     uint32_t CloseSessionByCtxD(const DeviceSession& theSession);
@@ -244,7 +249,7 @@ private:
     std::atomic<bool> isDeviceLogged_ = false;
     /// Kept while the security officer is logged in, because setting the user's PIN needs it again.
     qor::SafeBuffer soPin_;
-    /// What is left of the last block of random bytes.
+    /// What is left of the last block of random bytes, drawn under the user's login and wiped when it ends.
     qor::SafeBuffer randomPool_;
 
     SerialNumber serial_ = kNoSerialNumber;

@@ -35,7 +35,6 @@ void TokenStorage::InitDevice() {
 
 void TokenStorage::ForgetToken() {
     ResetState();
-    randomPool_.Free();
     serial_ = kNoSerialNumber;
     info_ = {};
     hardwareVersion_ = 0;

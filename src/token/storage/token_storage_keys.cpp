@@ -144,17 +144,22 @@ qor::SafeBuffer TokenStorage::DrawRandomBlockD(pel::ByteView theSeed, const char
     return block;
 }
 
+/// The pool serves only the login under which it was drawn, and a call that fails hands out nothing.
 void TokenStorage::GenerateUserRandomM(pel::MutableByteView theOutput) {
+    constexpr const char* kRefusal = "Cannot generate user random if not logged";
     const OperationGuard guard(*this);
     EnsureDevSessionD();
     RequireConnected();
-    while (!theOutput.empty()) {
-        if (randomPool_.empty()) randomPool_ = DrawRandomBlockD({}, "Cannot generate user random if not logged");
-        const size_t count = std::min(theOutput.size(), randomPool_.size());
-        std::copy_n(randomPool_.begin(), count, theOutput.begin());
+    ulpk::Require(IsDeviceLogged(), CKR_USER_NOT_LOGGED_IN, kRefusal);
+    qor::SafeBuffer drawn(theOutput.size());
+    for (pel::MutableByteView rest(drawn); !rest.empty();) {
+        if (randomPool_.empty()) randomPool_ = DrawRandomBlockD({}, kRefusal);
+        const size_t count = std::min(rest.size(), randomPool_.size());
+        std::copy_n(randomPool_.begin(), count, rest.begin());
         randomPool_ = qor::SafeBuffer(pel::ByteView(randomPool_).subspan(count));
-        theOutput = theOutput.subspan(count);
+        rest = rest.subspan(count);
     }
+    std::ranges::copy(drawn, theOutput.begin());
 }
 
 void TokenStorage::SeedUserRandomM(pel::ByteView theSeed) {

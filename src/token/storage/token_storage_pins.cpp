@@ -1,12 +1,15 @@
 // Logins, PINs and the initialisation of a token.
+#include "framework/best_effort.h"
 #include "pel2/pel/error_codes.h"
 #include "token/storage/storage_guards.h"
 
 namespace orb {
 
+/// Random bytes drawn under the user's login are not for whoever comes after it.
 void TokenStorage::SetDeviceLogged(bool theValue) {
     isDeviceLogged_ = theValue;
     deviceLoggedTime_.Stamp();
+    if (!theValue) randomPool_.Free();
 }
 
 /// A "no" is never confirmed: only this module's own login can turn it into a "yes".
@@ -31,11 +34,12 @@ void TokenStorage::LoginUserD(pel::ByteView thePin) {
     SetDeviceLogged(true);
 }
 
+/// A user who logs in ends the security officer's login; a wrong PIN ends nothing.
 void TokenStorage::LoginUserM(pel::ByteView thePin) {
     const OperationGuard guard(*this);
     CloseStaleSessions();
-    soPin_.Free();
     LoginUserD(thePin);
+    soPin_.Free();
 }
 
 void TokenStorage::LoginSoM(pel::ByteView thePin) {
@@ -99,20 +103,28 @@ void TokenStorage::InitializeSO(pel::ByteView thePin, pel::ByteView theLabel) {
 void TokenStorage::InitPin(pel::ByteView thePin) {
     ulpk::Require(!soPin_.empty(), CKR_USER_NOT_LOGGED_IN);
     CloseStaleSessions();
-    qor::SafeBuffer soPin = soPin_;
-    // Whatever happens, the security officer stays logged in and the user does not.
-    const auto finish = [&] {
-        soPin_ = std::move(soPin);
+    CloseDevSessionD();
+    Call([&] { return device_->InitPin(soPin_, thePin); });
+}
+
+/// The token has taken the PIN whatever happens here, so a login that fails is tried once more, on a new device
+/// session, and the first failure is still the answer. The security officer stays logged in, the user does not.
+void TokenStorage::AnnounceUserPinSet(pel::ByteView thePin) {
+    const auto finish = [this] {
         infoTime_.Clear();
         CloseDevSessionD();
     };
     try {
-        CloseDevSessionD();
-        Call([&] { return device_->InitPin(soPin, thePin); });
-        // The token has erased the private objects. Other processes must hear of it, and only the user may write.
-        LoginUserD(thePin);
-        IncrementRevisionD();
-        LogoutD();
+        const CK_RV firstLogin = ulpk::Attempt([&] { LoginUserD(thePin); });
+        const CK_RV announced = ulpk::Attempt([&] {
+            if (firstLogin != CKR_OK) {
+                CloseDevSessionD();
+                LoginUserD(thePin);
+            }
+            IncrementRevisionD();
+            LogoutD();
+        });
+        ulpk::RequireOk(firstLogin != CKR_OK ? firstLogin : announced);
     } catch (...) {
         finish();
         throw;
