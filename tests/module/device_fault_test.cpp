@@ -30,6 +30,16 @@ TEST_F(CardReset, IsAnsweredByReconnectingWhereverItStrikes) {
     }
 }
 
+TEST_F(CardReset, OnAReaderThatSpeaksOnlyT0CostsNeitherTheSessionNorTheLogin) {
+    StartWith({.speaksOnlyT0 = true});
+    sim::Reset();
+    EXPECT_EQ(GenerateRandom(session_, 32).rv, CKR_OK);
+    sim::Reset();
+    ExpireCaches();
+    EXPECT_EQ(StateOf(session_), CKS_RW_USER_FUNCTIONS);
+    EXPECT_EQ(GenerateRandom(session_, 32).rv, CKR_OK);
+}
+
 TEST_F(CardReset, IsAnsweredAtMostEightTimesInOneCommand) {
     command::Fail(command::kRandom, kResetCard, 8);
     EXPECT_EQ(GenerateRandom(session_, 32).rv, CKR_OK);
