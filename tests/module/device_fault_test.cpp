@@ -106,6 +106,27 @@ TEST_F(DeviceSession, ThatFailsToCloseIsClosedByTheNextLoginOrConnectionToThatTo
     EXPECT_EQ(sim::GetUsage().deviceSessions, 0U);
 }
 
+TEST_F(DeviceSession, ThatFailToCloseAreKeptHoweverManyUntilTheirTokensHaveClosedThem) {
+    constexpr CK_SLOT_ID kTokens = 70;
+    for (CK_SLOT_ID slot = 1; slot < kTokens; ++slot) sim::AddReader();
+    Must(ListSlots().rv);
+    for (CK_SLOT_ID slot = 1; slot < kTokens; ++slot) Must((*Session::Open(slot)).Find({}).rv);
+    EXPECT_EQ(sim::GetUsage().deviceSessions, kTokens);
+    command::Fail(command::kCloseSession, kCommunicationError, kTokens);
+    Must(C_Finalize(nullptr));
+    EXPECT_EQ(sim::GetUsage().deviceSessions, kTokens);
+
+    // The first token cannot close its own at once either.
+    Initialize();
+    command::Fail(command::kCloseSession, kCommunicationError);
+    for (CK_SLOT_ID slot = 0; slot < kTokens; ++slot) Must(GetTokenInfo(slot).rv);
+    EXPECT_EQ(sim::GetUsage().deviceSessions, 1U);
+    Must(C_Finalize(nullptr));
+    Initialize();
+    Must(GetTokenInfo(0).rv);
+    EXPECT_EQ(sim::GetUsage().deviceSessions, 0U);
+}
+
 using DeviceCode = TokenTest;
 
 TEST_F(DeviceCode, BecomesTheReturnValueOfTheCall) {
