@@ -133,7 +133,8 @@ Connected Connect(LockedService& theService, Handle theContext, ReaderId theRead
     Ensure(theService->isRunning, kServiceGone);
     const uint32_t protocol = Negotiate(*theService, theReader, kNoHandle, theTerms);
     const Handle card = theService.NewHandle();
-    theService->connections[card] = {.context = theContext, .reader = theReader, .isExclusive = theTerms.isExclusive};
+    theService->connections[card] = {
+        .context = theContext, .reader = theReader, .isExclusive = theTerms.isExclusive, .protocol = protocol};
     return {card, protocol};
 }
 
@@ -143,6 +144,7 @@ uint32_t Reconnect(Handle theCard, Terms theTerms, bool theResets) {
     Connection& connection = AwaitTurn(service, theCard, Mishap::kTokenPulled);
     const uint32_t protocol = Negotiate(*service, connection.reader, theCard, theTerms);
     connection.isExclusive = theTerms.isExclusive;
+    connection.protocol = protocol;
     connection.mishap = Mishap::kNone;
     if (theResets) ResetFor(*service, connection);
     return protocol;
@@ -153,6 +155,13 @@ void Disconnect(Handle theCard, bool theResets) {
     Connection& connection = Find(service->connections, theCard);
     if (theResets && connection.mishap == Mishap::kNone) ResetFor(*service, connection);
     service->connections.erase(theCard);
+}
+
+CardStatus Status(Handle theCard) {
+    const LockedService service;
+    const Connection& connection = Find(service->connections, theCard);
+    Report(connection.mishap);
+    return {service->readers.at(connection.reader).name, connection.protocol};
 }
 
 void BeginTransaction(Handle theCard) {
@@ -185,8 +194,9 @@ Bytes Transmit(Handle theCard, uint32_t theProtocol, ByteView theApdu) {
     std::vector<SharedHook> after;
     {
         LockedService service;
-        exchange.reader = AwaitTurn(service, theCard).reader;
-        Ensure(theProtocol == ProtocolOf(service->readers[exchange.reader]), kProtocolMismatch);
+        const Connection& connection = AwaitTurn(service, theCard);
+        exchange.reader = connection.reader;
+        Ensure(theProtocol == connection.protocol, kProtocolMismatch);
         if (service->isRecording) service->record.push_back({exchange.reader, exchange.command, ToBytes(theApdu)});
         ++service->apduCount;
         before = DueHooks(service->hooksBefore, service->apduCount);

@@ -60,6 +60,11 @@ Connected Connect(Handle theContext, const std::string& theReader, Terms theTerm
 Connected Connect(LockedService& theService, Handle theContext, ReaderId theReader, Terms theTerms);
 uint32_t Reconnect(Handle theCard, Terms theTerms, bool theResets);
 void Disconnect(Handle theCard, bool theResets);
+struct CardStatus {
+    std::string reader;
+    uint32_t protocol;
+};
+CardStatus Status(Handle theCard);
 void BeginTransaction(Handle theCard);
 void EndTransaction(Handle theCard, bool theResets);
 Bytes GetAttribute(Handle theCard, uint32_t theId);

@@ -94,6 +94,18 @@ LONG SCardDisconnect(SCARDHANDLE theCard, DWORD theDisposition) {
     return Run([&] { pcsc::Disconnect(theCard, theDisposition != SCARD_LEAVE_CARD); });
 }
 
+LONG SCardStatus(SCARDHANDLE theCard, LPSTR theReader, LPDWORD theReaderLength, LPDWORD theState, LPDWORD theProtocol,
+                 LPBYTE theAtr, LPDWORD theAtrLength) {
+    return Run([&] {
+        EnsureGiven(theReaderLength, theState, theProtocol, theAtrLength);
+        const auto [reader, protocol] = pcsc::Status(theCard);
+        CopyOut(sim::Bytes(reader.c_str(), reader.c_str() + reader.size() + 1), theReader, *theReaderLength);
+        CopyOut({}, theAtr, *theAtrLength);  // The simulated token has no ATR.
+        *theState = SCARD_SPECIFIC;
+        *theProtocol = protocol;
+    });
+}
+
 LONG SCardBeginTransaction(SCARDHANDLE theCard) {
     return Run([&] { pcsc::BeginTransaction(theCard); });
 }

@@ -32,6 +32,7 @@ struct Connection {
     Handle context = kNoHandle;
     ReaderId reader = 0;
     bool isExclusive = false;
+    uint32_t protocol = 0;  ///< As agreed at the last connection or reconnection.
     size_t transactionDepth = 0;
     Mishap mishap = Mishap::kNone;
 };

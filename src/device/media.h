@@ -22,9 +22,11 @@ public:
     virtual uint32_t GetReaderCount(uint32_t& theCount) = 0;
     virtual uint32_t GetReaderName(uint32_t theIndex, std::string& theName) = 0;
     virtual uint32_t Connect(uint32_t theIndex, uint32_t theShareMode) = 0;
-    /// Uses the application's connection from now on, and never disconnects it.
+    /// Uses the application's connection from now on, and never disconnects it. Fails when the service cannot say
+    /// which protocol the connection speaks, and is in use even then.
     virtual uint32_t SetSmartcardCtx(platform::CardHandle theCard) = 0;
     virtual uint32_t GetCardHandle(platform::CardHandle& theCard) = 0;
+    /// In either protocol; what follows goes in the one that the service agreed to.
     virtual uint32_t Reconnect() = 0;
     virtual uint32_t BeginTransaction() = 0;
     virtual uint32_t EndTransaction() = 0;

@@ -62,7 +62,8 @@ uint32_t MediaUlSC::Connect(uint32_t theIndex, uint32_t theShareMode) {
 
 uint32_t MediaUlSC::SetSmartcardCtx(platform::CardHandle theCard) {
     card_ = std::make_unique<UlSCard>(theCard, false);
-    return 0;
+    // Kept even when the service does not answer, so that a reset can be answered by reconnecting.
+    return card_->LearnProtocol();
 }
 
 uint32_t MediaUlSC::GetCardHandle(platform::CardHandle& theCard) {

@@ -57,7 +57,12 @@ uint32_t UlSCard::Connect(uint32_t theIndex, uint32_t theShareMode, const win::S
 
 uint32_t UlSCard::Reconnect(uint32_t theShareMode, const win::SCardContext* theContext) {
     if (!theContext) EstablishContext();
-    return win::Reconnect(*card_, theShareMode, platform::kProtocolT1);
+    // A reader that speaks only T=0 refuses to be reconnected in T=1, and so would every command after a reset.
+    return win::Reconnect(*card_, theShareMode, platform::kProtocolT0 | platform::kProtocolT1);
+}
+
+uint32_t UlSCard::LearnProtocol() {
+    return win::LearnProtocol(*card_);
 }
 
 uint32_t UlSCard::BeginTransaction() {

@@ -17,7 +17,7 @@
 /// Operations answer 0 or a numeric code, and retry nothing. The owner serialises them: they share two buffers.
 class UlSCard {
 public:
-    /// Around a connection that exists already, taken to speak T=1, or around none until Connect.
+    /// Around a connection that exists already, taken to speak T=1 until LearnProtocol, or around none until Connect.
     UlSCard(platform::CardHandle theCard, bool theIsOwner);
     virtual ~UlSCard() = default;
 
@@ -30,7 +30,10 @@ public:
     uint32_t GetReaderCount(uint32_t& theCount, const win::SCardContext* theContext = nullptr);
     uint32_t GetReaderName(uint32_t theIndex, std::string& theName, const win::SCardContext* theContext = nullptr);
     uint32_t Connect(uint32_t theIndex, uint32_t theShareMode, const win::SCardContext* theContext = nullptr);
+    /// In whichever protocol the service agrees to, which the channel speaks from then on.
     uint32_t Reconnect(uint32_t theShareMode, const win::SCardContext* theContext = nullptr);
+    /// Asks the service which protocol the connection speaks.
+    uint32_t LearnProtocol();
     uint32_t BeginTransaction();
     uint32_t EndTransaction();
     uint32_t GetAttrib(uint32_t theId, uint8_t* theOutput, size_t& theLength);

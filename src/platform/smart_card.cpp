@@ -64,6 +64,16 @@ uint32_t DisconnectCard(CardHandle theCard) {
     return Code(SCardDisconnect(Card(theCard), SCARD_LEAVE_CARD));
 }
 
+uint32_t GetCardProtocol(CardHandle theCard, uint32_t& theProtocol) {
+    // Without buffers the service only measures the reader's name and the ATR.
+    DWORD nameLength = 0;
+    DWORD state = 0;
+    DWORD protocol = 0;
+    DWORD atrLength = 0;
+    const LONG result = SCardStatus(Card(theCard), nullptr, &nameLength, &state, &protocol, nullptr, &atrLength);
+    return Deliver(result, protocol, theProtocol);
+}
+
 uint32_t BeginCardTransaction(CardHandle theCard) {
     return Code(SCardBeginTransaction(Card(theCard)));
 }

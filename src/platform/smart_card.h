@@ -31,6 +31,8 @@ uint32_t ConnectCard(CardContextHandle theContext, const char* theReader, uint32
                      CardHandle& theCard, uint32_t& theActiveProtocol);
 uint32_t ReconnectCard(CardHandle theCard, uint32_t theShareMode, uint32_t theProtocols, uint32_t& theActiveProtocol);
 uint32_t DisconnectCard(CardHandle theCard);
+/// The protocol that a connection speaks, which only the service knows of one that the application made.
+uint32_t GetCardProtocol(CardHandle theCard, uint32_t& theProtocol);
 
 uint32_t BeginCardTransaction(CardHandle theCard);
 uint32_t EndCardTransaction(CardHandle theCard);

@@ -25,13 +25,16 @@ TEST_F(ConnectionTest, AnIndexBeyondTheReadersConnectsToNothing) {
 
 TEST_F(ConnectionTest, AReaderThatRefusesT1IsSpokenToInT0AndLetGoInOrder) {
     script.results["connect"] = {0x8010000F};
+    script.protocol = 1;
     {
         UlmiraToken device;
         EXPECT_EQ(device.Connect(1, kShared), 0U);
         EXPECT_EQ(device.Logout({}), 0U);
+        EXPECT_EQ(device.Reconnect(), 0U);
+        EXPECT_EQ(device.Logout({}), 0U);
     }
     EXPECT_THAT(script.calls, ElementsAre("establish 2", "list", "connect second T1", "connect second T0",
-                                          "transmit T0", "disconnect", "release"));
+                                          "transmit T0", "reconnect T0|T1", "transmit T0", "disconnect", "release"));
 }
 
 TEST_F(ConnectionTest, AFailedListingIsRepeatedOnceWithANewContext) {
@@ -54,16 +57,18 @@ TEST_F(ConnectionTest, AMissingServiceIsACodeAndIsTriedAgainNextTime) {
     EXPECT_EQ(token.Connect(0, kShared), 0U);
 }
 
-TEST_F(ConnectionTest, TheApplicationsConnectionIsNeverDisconnected) {
+TEST_F(ConnectionTest, TheApplicationsConnectionIsNeverDisconnectedAndSpeaksWhatTheServiceSays) {
+    script.protocol = 1;
     {
         UlmiraToken device;
-        device.SetSmartcardCtx(7);
+        EXPECT_EQ(device.SetSmartcardCtx(7), 0U);
         EXPECT_EQ(device.BeginTransaction(), 0U);
         EXPECT_EQ(device.Logout({}), 0U);
         EXPECT_EQ(device.EndTransaction(), 0U);
         EXPECT_EQ(device.Reconnect(), 0U);
     }
-    EXPECT_THAT(script.calls, ElementsAre("begin", "transmit T1", "end", "establish 2", "reconnect T1", "release"));
+    EXPECT_THAT(script.calls,
+                ElementsAre("status", "begin", "transmit T0", "end", "establish 2", "reconnect T0|T1", "release"));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ uint32_t Call(const std::string& theName, const std::string& theArguments = "") 
 }
 
 const char* ProtocolName(uint32_t theProtocol) {
-    return std::array{"none", "T0", "T1"}.at(theProtocol);
+    return std::array{"none", "T0", "T1", "T0|T1"}.at(theProtocol);
 }
 
 }  // namespace
@@ -75,12 +75,18 @@ uint32_t ConnectCard(CardContextHandle /*theContext*/, const char* theReader, ui
 }
 
 uint32_t ReconnectCard(CardHandle /*theCard*/, uint32_t /*theShareMode*/, uint32_t theProtocols,
-                       uint32_t& /*theActiveProtocol*/) {
+                       uint32_t& theActiveProtocol) {
+    theActiveProtocol = gScript->protocol;
     return Call("reconnect", ProtocolName(theProtocols));
 }
 
 uint32_t DisconnectCard(CardHandle /*theCard*/) {
     return Call("disconnect");
+}
+
+uint32_t GetCardProtocol(CardHandle /*theCard*/, uint32_t& theProtocol) {
+    theProtocol = gScript->protocol;
+    return Call("status");
 }
 
 uint32_t BeginCardTransaction(CardHandle /*theCard*/) {

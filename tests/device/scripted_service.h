@@ -25,6 +25,8 @@ struct Script {
     std::deque<std::string> answers;
     /// Reported in place of an answer's true length.
     std::optional<uint32_t> claimedLength;
+    /// What the service says that a connection speaks, after a reconnection too: T=1 unless a test says otherwise.
+    uint32_t protocol = 2;
 
     /// Each call's name and the arguments that matter.
     std::vector<std::string> calls;

@@ -10,6 +10,8 @@ namespace {
 
 using namespace planted;
 
+constexpr uint32_t kCommunicationError = 0x80100013;
+
 class DamagedFiles : public TokenTest {
 protected:
     /// The token is damaged while the user is logged in.
@@ -22,6 +24,16 @@ protected:
         CK_TOKEN_INFO info{};
         Must(C_GetTokenInfo(0, &info));
         return (info.flags & CKF_TOKEN_INITIALIZED) != 0;
+    }
+
+    /// The next write to that file never reaches the token.
+    static void RefuseWriteTo(uint8_t theFile) {
+        constexpr size_t kFileField = 4 + 1 + 2 + 32;  // Header, a short Lc, the body's mark and command, the session.
+        sim::BeforeApdu(sim::kEveryApdu, [theFile, isDone = false](sim::Exchange& exchange) mutable {
+            if (isDone || exchange.command != kWrite || exchange.apdu[kFileField] != theFile) return;
+            exchange.transportError = kCommunicationError;
+            isDone = true;
+        });
     }
 
     /// One sound record, as often as asked.
@@ -82,11 +94,46 @@ TEST_F(DamagedFiles, AttributeFileZeroIsNoneAndNotTheRevisionFile) {
     Plant(kPublicIndex, IndexFile({{kData, 1, 0}}));
     const uint32_t revision = GetRevision();
     const CK_OBJECT_HANDLE note = session_.FindOne({{CKA_VALUE, "value"}});
-    EXPECT_EQ(session_.Set(note, {{CKA_VALUE, "new"}}), CKR_DEVICE_ERROR);
-    EXPECT_EQ(*session_.Get(note, CKA_VALUE), ToBytes("value"));
     EXPECT_EQ(C_DestroyObject(session_, note), CKR_OK);
     EXPECT_EQ(GetRevision(), revision + 1);
+    EXPECT_THAT(sim::ListFiles(), testing::ElementsAre(0, kPublicIndex));
     EXPECT_TRUE(IsTokenInitialized());
+}
+
+TEST_F(DamagedFiles, AnObjectWithoutAnAttributeFileGetsOneAtItsFirstChange) {
+    constexpr uint16_t kRsaPrivateKey = 2;
+    struct Case {
+        CK_OBJECT_CLASS objectClass;
+        IndexRecord planted;
+        uint8_t index;
+        uint16_t attributeFile;  ///< The lowest free id of the area.
+    };
+    const Case cases[] = {
+        {CKO_DATA, {kData, 1, 0}, kPublicIndex, 2},
+        {CKO_PRIVATE_KEY, {kRsaPrivateKey, 180, 0}, kPrivateIndex, 128},
+    };
+    for (const auto& [objectClass, planted, index, attributeFile] : cases) {
+        SCOPED_TRACE(objectClass);
+        StartWith({});
+        sim::PlantFile(static_cast<uint8_t>(planted.dataFile), File(ToBytes("value")));
+        Plant(index, IndexFile({planted}));
+        const CK_OBJECT_HANDLE object = session_.FindOne({{CKA_CLASS, objectClass}});
+        const Files before = GetFiles();
+        RefuseWriteTo(index);
+        EXPECT_EQ(session_.Set(object, {{CKA_LABEL, "named"}}), CKR_DEVICE_ERROR);
+        EXPECT_EQ(GetFiles(), before);
+
+        const uint32_t revision = GetRevision();
+        EXPECT_EQ(session_.Set(object, {{CKA_LABEL, "named"}}), CKR_OK);
+        EXPECT_EQ(sim::PeekFile(index), IndexFile({{planted.kind, planted.dataFile, attributeFile}}));
+        EXPECT_EQ(GetRevision(), revision + 1);
+        EXPECT_EQ(*session_.Get(object, CKA_LABEL), ToBytes("named"));
+
+        Restart();
+        const CK_OBJECT_HANDLE reread = session_.FindOne({{CKA_LABEL, "named"}});
+        EXPECT_EQ(C_DestroyObject(session_, reread), CKR_OK);
+        EXPECT_THAT(sim::ListFiles(), testing::ElementsAre(0, index));
+    }
 }
 
 TEST_F(DamagedFiles, AHalfLoadedObjectCanOnlyBeListedAndDestroyed) {

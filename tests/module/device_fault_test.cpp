@@ -30,6 +30,16 @@ TEST_F(CardReset, IsAnsweredByReconnectingWhereverItStrikes) {
     }
 }
 
+TEST_F(CardReset, OnAReaderThatSpeaksOnlyT0CostsNeitherTheSessionNorTheLogin) {
+    StartWith({.speaksOnlyT0 = true});
+    sim::Reset();
+    EXPECT_EQ(GenerateRandom(session_, 32).rv, CKR_OK);
+    sim::Reset();
+    ExpireCaches();
+    EXPECT_EQ(StateOf(session_), CKS_RW_USER_FUNCTIONS);
+    EXPECT_EQ(GenerateRandom(session_, 32).rv, CKR_OK);
+}
+
 TEST_F(CardReset, IsAnsweredAtMostEightTimesInOneCommand) {
     command::Fail(command::kRandom, kResetCard, 8);
     EXPECT_EQ(GenerateRandom(session_, 32).rv, CKR_OK);
@@ -92,6 +102,27 @@ TEST_F(DeviceSession, ThatFailsToCloseIsClosedByTheNextLoginOrConnectionToThatTo
     TakeCommands();
     Must(GetTokenInfo(1).rv);
     EXPECT_THAT(TakeCommands(), testing::Each(command::kReadInfo));
+    Must(GetTokenInfo(0).rv);
+    EXPECT_EQ(sim::GetUsage().deviceSessions, 0U);
+}
+
+TEST_F(DeviceSession, ThatFailToCloseAreKeptHoweverManyUntilTheirTokensHaveClosedThem) {
+    constexpr CK_SLOT_ID kTokens = 70;
+    for (CK_SLOT_ID slot = 1; slot < kTokens; ++slot) sim::AddReader();
+    Must(ListSlots().rv);
+    for (CK_SLOT_ID slot = 1; slot < kTokens; ++slot) Must((*Session::Open(slot)).Find({}).rv);
+    EXPECT_EQ(sim::GetUsage().deviceSessions, kTokens);
+    command::Fail(command::kCloseSession, kCommunicationError, kTokens);
+    Must(C_Finalize(nullptr));
+    EXPECT_EQ(sim::GetUsage().deviceSessions, kTokens);
+
+    // The first token cannot close its own at once either.
+    Initialize();
+    command::Fail(command::kCloseSession, kCommunicationError);
+    for (CK_SLOT_ID slot = 0; slot < kTokens; ++slot) Must(GetTokenInfo(slot).rv);
+    EXPECT_EQ(sim::GetUsage().deviceSessions, 1U);
+    Must(C_Finalize(nullptr));
+    Initialize();
     Must(GetTokenInfo(0).rv);
     EXPECT_EQ(sim::GetUsage().deviceSessions, 0U);
 }

@@ -80,6 +80,17 @@ TEST_F(ContextSlot, KeepsItsLoginOnANewConnectionOnlyToTheSameToken) {
     EXPECT_EQ(StateOf(*Session::Open(10000)), CKS_RW_PUBLIC_SESSION);
 }
 
+TEST_F(ContextSlot, SpeaksTheProtocolOfTheApplicationsConnectionAlsoAfterAReset) {
+    const sim::ReaderId reader = sim::AddReader({.speaksOnlyT0 = true});
+    const CK_SLOT_ID slot = *AddSlot(sim::OpenCardHandle(reader));
+    PrepareToken(slot);
+    const Session session = *Session::Open(slot);
+    Must(session.Login());
+    sim::Reset(reader);
+    EXPECT_EQ(GenerateRandom(session, 32).rv, CKR_OK);
+    EXPECT_EQ(StateOf(session), CKS_RW_USER_FUNCTIONS);
+}
+
 TEST_F(ContextSlot, NeedsACompleteTemplateAndAnInitialisedLibrary) {
     const uintptr_t handle = sim::OpenCardHandle();
     const Attribute card{CKA_UL_SMART_CONTEXT, BytesOf(handle)};

@@ -25,10 +25,20 @@ uint32_t Connect(const SCardContext& theContext, std::unique_ptr<SCard>& theHold
     return pel::kSuccess;
 }
 
-uint32_t Reconnect(const SCard& theCard, uint32_t theShareMode, uint32_t theProtocols, uint32_t* theActiveProtocol) {
-    uint32_t unwanted = 0;
-    return platform::ReconnectCard(theCard.Get(), theShareMode, theProtocols,
-                                   theActiveProtocol != nullptr ? *theActiveProtocol : unwanted);
+uint32_t Reconnect(SCard& theCard, uint32_t theShareMode, uint32_t theProtocols, uint32_t* theActiveProtocol) {
+    uint32_t protocol = 0;
+    const uint32_t code = platform::ReconnectCard(theCard.Get(), theShareMode, theProtocols, protocol);
+    if (code != pel::kSuccess) return code;
+    theCard.SetProtocol(protocol);
+    if (theActiveProtocol != nullptr) *theActiveProtocol = protocol;
+    return pel::kSuccess;
+}
+
+uint32_t LearnProtocol(SCard& theCard) {
+    uint32_t protocol = 0;
+    const uint32_t code = platform::GetCardProtocol(theCard.Get(), protocol);
+    if (code == pel::kSuccess) theCard.SetProtocol(protocol);
+    return code;
 }
 
 uint32_t BeginTransaction(const SCard& theCard) {

@@ -17,6 +17,7 @@ public:
     ~SCard() override;
 
     uint32_t GetProtocol() const { return protocol_; }
+    void SetProtocol(uint32_t theProtocol) { protocol_ = theProtocol; }
 
 private:
     uint32_t protocol_;
@@ -24,9 +25,10 @@ private:
 
 uint32_t Connect(const SCardContext& theContext, std::unique_ptr<SCard>& theHolder, const char* theReader,
                  uint32_t theShareMode, uint32_t theProtocols, uint32_t* theActiveProtocol = nullptr);
-/// The card keeps the protocol that it was made with.
-uint32_t Reconnect(const SCard& theCard, uint32_t theShareMode, uint32_t theProtocols,
-                   uint32_t* theActiveProtocol = nullptr);
+/// The card takes the protocol that the service has agreed to, so that what follows is sent in it.
+uint32_t Reconnect(SCard& theCard, uint32_t theShareMode, uint32_t theProtocols, uint32_t* theActiveProtocol = nullptr);
+/// Asks the service which protocol the connection speaks, and records it.
+uint32_t LearnProtocol(SCard& theCard);
 
 uint32_t BeginTransaction(const SCard& theCard);
 uint32_t EndTransaction(const SCard& theCard);

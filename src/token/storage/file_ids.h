@@ -54,4 +54,9 @@ struct ObjectFiles {
     bool operator==(const ObjectFiles&) const = default;
 };
 
+/// The area whose index lists the object, which also holds its attribute file.
+constexpr const FileArea& AreaOf(ObjectFiles theFiles) {
+    return theFiles.IsPrivate() ? kPrivateArea : kPublicArea;
+}
+
 }  // namespace orb

@@ -114,7 +114,11 @@ void TokenStorage::ForgetDevSession() {
 }
 
 void TokenStorage::CloseStaleSessions() {
-    for (const DeviceSession& session : staleSessions_.Take(serial_)) CloseSessionByCtxD(session);
+    for (const DeviceSession& session : staleSessions_.Take(serial_)) {
+        // One that the token has not closed waits for the next chance.
+        const uint32_t code = CloseSessionByCtxD(session);
+        if (code != pel::kSuccess && code != pel::kErrorNoSuchLogonSession) staleSessions_.Register(serial_, session);
+    }
 }
 
 void TokenStorage::ResetState() {

@@ -125,8 +125,9 @@ public:
     ObjectFiles AllocObjectFileIDs(StoredKind theKind, EVisibility theVisibility);
     ObjectFiles AllocKeyPairFileIDs(StoredKind theKind);
     /// Writes the attributes, and the value if there is one. If the token refuses, the old contents are put back.
-    void WriteObjectM(ObjectFiles theFiles, std::optional<pel::ByteView> theValue,
-                      const storage::AttributeRecords& theRecords);
+    /// Answers the object's files, which include an attribute file from now on.
+    ObjectFiles WriteObjectM(ObjectFiles theFiles, std::optional<pel::ByteView> theValue,
+                             const storage::AttributeRecords& theRecords);
     bool DeleteStorageObject(ObjectFiles theFiles, bool theUpdateRevision);
     /// Writes the queued index records and, if anything has changed, raises the revision.
     std::optional<RevisionStep> FlushIndexCache();
@@ -217,8 +218,10 @@ private:
     void AddToIndexFile(const IndexCache::IndexRecord& theRecord);
     void AddToIndexFileByID(FileId theIndex, const storage::IndexFileRecord& theRecord);
     bool DeleteFromIndexFile(FileId theIndex, FileId theDataFile);
+    void SetIndexedAttributeFileD(ObjectFiles theFiles);
 
     ObjectFiles ClaimFiles(const IndexCache::IndexRecord& theRecord);
+    ObjectFiles ClaimAttributeFileD(ObjectFiles theFiles);
     void RestoreFilesD(ObjectFiles theFiles, const std::optional<qor::SafeBuffer>& theData,
                        pel::ByteView theAttributes);
     void DiscardUncommittedD();

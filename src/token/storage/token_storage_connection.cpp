@@ -52,8 +52,10 @@ void TokenStorage::SetSmartcardCtxM(platform::CardHandle theCard) {
 void TokenStorage::ConnectD() {
     isConnected_ = false;
     ForgetToken();
-    const bool isReached =
-        applicationCard_ ? device_->SetSmartcardCtx(*applicationCard_) == pel::kSuccess : reader_.Connect(*device_);
+    // The service tells the protocol of the application's connection, and may first tell of a reset.
+    const bool isReached = applicationCard_
+                               ? Send([&] { return device_->SetSmartcardCtx(*applicationCard_); }) == pel::kSuccess
+                               : reader_.Connect(*device_);
     if (!isReached) return;
     if (IsOwnReader()) {
         serial_ = ReadSerialD();

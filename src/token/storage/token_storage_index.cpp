@@ -12,6 +12,14 @@ size_t OffsetOfRecord(size_t thePosition) {
     return storage::kHeaderSize + thePosition * IndexFileRecord::kSize;
 }
 
+/// The position of the object's record, or the number of records if there is none.
+size_t FindRecord(const std::vector<IndexFileRecord>& theRecords, FileId theDataFile) {
+    const auto isWanted = [&](const IndexFileRecord& record) {
+        return !record.IsFree() && record.dataFile == theDataFile;
+    };
+    return std::ranges::find_if(theRecords, isWanted) - theRecords.begin();
+}
+
 }  // namespace
 
 std::vector<IndexFileRecord> TokenStorage::GetObjectsListInt(FileId theIndex, StoredKind theKind,
@@ -82,14 +90,23 @@ void TokenStorage::AddToIndexFileByID(FileId theIndex, const IndexFileRecord& th
 
 bool TokenStorage::DeleteFromIndexFile(FileId theIndex, FileId theDataFile) {
     const std::vector<IndexFileRecord> records = OpenIndexForChange(theIndex, "DeleteFromIndexFile");
-    const auto isWanted = [&](const IndexFileRecord& record) {
-        return !record.IsFree() && record.dataFile == theDataFile;
-    };
-    const size_t position = std::ranges::find_if(records, isWanted) - records.begin();
+    const size_t position = FindRecord(records, theDataFile);
     if (position == records.size()) return false;
     if (position + 1 == records.size()) WriteFileD(theIndex, 0, storage::MakeHeader(position * IndexFileRecord::kSize));
     WriteFileD(theIndex, OffsetOfRecord(position), IndexFileRecord().Encode());
     return true;
+}
+
+/// Other processes hear of it by the revision, and find the object under its new files.
+void TokenStorage::SetIndexedAttributeFileD(ObjectFiles theFiles) {
+    const FileId index = AreaOf(theFiles).index;
+    const std::vector<IndexFileRecord> records = OpenIndexForChange(index, "SetIndexedAttributeFileD");
+    const size_t position = FindRecord(records, theFiles.data);
+    ulpk::Require(position != records.size(), CKR_OBJECT_HANDLE_INVALID);
+    IndexFileRecord record = records[position];
+    record.attributeFile = theFiles.attributes;
+    WriteFileD(index, OffsetOfRecord(position), record.Encode());
+    indexCache_.SetChanged(true);
 }
 
 }  // namespace orb

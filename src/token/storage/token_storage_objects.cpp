@@ -22,25 +22,39 @@ ObjectFiles TokenStorage::ClaimFiles(const IndexCache::IndexRecord& theRecord) {
     return theRecord.files;
 }
 
-void TokenStorage::WriteObjectM(ObjectFiles theFiles, std::optional<pel::ByteView> theValue,
-                                const storage::AttributeRecords& theRecords) {
-    ulpk::Require(theFiles.attributes != kNoFile, CKR_DEVICE_ERROR);
+/// A record written elsewhere may name no attribute file, and the first change gives it one.
+ObjectFiles TokenStorage::ClaimAttributeFileD(ObjectFiles theFiles) {
+    theFiles.attributes = FindFreeFiles(AreaOf(theFiles), 1, "GetFreeFileID").front();
+    DeleteFileD(theFiles.attributes);
+    return theFiles;
+}
+
+ObjectFiles TokenStorage::WriteObjectM(ObjectFiles theFiles, std::optional<pel::ByteView> theValue,
+                                       const storage::AttributeRecords& theRecords) {
+    ulpk::Require(!theFiles.IsEmpty(), CKR_DEVICE_ERROR);
     const OperationGuard guard(*this);
-    const auto write = [&] {
-        if (theValue) WriteDataFileM(theFiles.data, *theValue);
-        WriteObjectAttributes(theFiles.attributes, theRecords);
+    const auto write = [&](ObjectFiles files) {
+        if (theValue) WriteDataFileM(files.data, *theValue);
+        WriteObjectAttributes(files.attributes, theRecords);
     };
-    if (indexCache_.Has(theFiles.data)) return write();
+    if (indexCache_.Has(theFiles.data)) {
+        write(theFiles);
+        return theFiles;
+    }
 
     EnsureDevSessionD();
-    const auto oldData = theValue ? std::optional(ReadFileD(theFiles.data)) : std::nullopt;
-    const qor::SafeBuffer oldAttributes = ReadFileD(theFiles.attributes);
+    const bool needsAttributeFile = theFiles.attributes == kNoFile;
+    const ObjectFiles files = needsAttributeFile ? ClaimAttributeFileD(theFiles) : theFiles;
+    const auto oldData = theValue ? std::optional(ReadFileD(files.data)) : std::nullopt;
+    const qor::SafeBuffer oldAttributes = needsAttributeFile ? qor::SafeBuffer() : ReadFileD(files.attributes);
     try {
-        write();
+        write(files);
+        if (needsAttributeFile) SetIndexedAttributeFileD(files);
     } catch (...) {
-        ulpk::BestEffort([&] { RestoreFilesD(theFiles, oldData, oldAttributes); });
+        ulpk::BestEffort([&] { RestoreFilesD(files, oldData, oldAttributes); });
         throw;
     }
+    return files;
 }
 
 /// Touches only what has changed, and never needs more memory than the old contents took. An empty old content means
@@ -75,9 +89,7 @@ bool TokenStorage::DeleteStorageObject(ObjectFiles theFiles, bool theUpdateRevis
     bool isFound = false;
     attempt([&] { DeleteFileD(theFiles.data); });
     if (theFiles.attributes != kNoFile) attempt([&] { DeleteFileD(theFiles.attributes); });
-    attempt([&] {
-        isFound = DeleteFromIndexFile((theFiles.IsPrivate() ? kPrivateArea : kPublicArea).index, theFiles.data);
-    });
+    attempt([&] { isFound = DeleteFromIndexFile(AreaOf(theFiles).index, theFiles.data); });
 
     if (theUpdateRevision && (isFound || lastFailure != CKR_OK)) indexCache_.SetChanged(true);
     ulpk::Require(lastFailure == CKR_OK, lastFailure, "TokenStorage::DeleteStorageObject error");

@@ -44,7 +44,7 @@ void TokenStoredObject::Save() {
     storage::CheckContentSize(storage::MeasureAttributes(records));
 
     if (GetDataFileIds().IsEmpty()) SetDataFileIds(AllocateFiles(storage));
-    storage.WriteObjectM(GetDataFileIds(), newValue, records);
+    SetDataFileIds(storage.WriteObjectM(GetDataFileIds(), newValue, records));
     if (newValue) ChangeValues([&](Values& own) { own.lazy.MarkWritten(GetDataFileIds().data); });
 }
 
