@@ -71,8 +71,9 @@ public:
 
     // Existing objects: session_objects.cpp
     void CheckObjectAccess(const TokStorageObject& theObject) const;
-    /// Checks that the object may be destroyed, then waits for the operations that use it to end.
-    void AwaitDestruction(CK_OBJECT_HANDLE theHandle) const;
+    /// Checks that the object may be destroyed, then waits for the operations that use it to end, while another
+    /// thread can end them: those of other sessions, if the host may call from several threads.
+    void AwaitDestruction(CK_OBJECT_HANDLE theHandle, bool theHostHasThreads) const;
     void DestroyObject(CK_OBJECT_HANDLE theHandle);
     CK_RV GetAttributeValue(CK_OBJECT_HANDLE theHandle, AttributeTemplate& theTemplate) const;
     CK_RV SetAttributeValue(CK_OBJECT_HANDLE theHandle, AttributeTemplate& theTemplate);
