@@ -2,6 +2,7 @@
 #pragma once
 
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "framework/session/mechanism_cache.h"
@@ -10,8 +11,9 @@
 
 namespace ulpk {
 
-/// The host uses a session from one thread at a time, so its calls take no lock. Close and ResetOperations may come
-/// from any thread: while a call is running they take effect when it ends. See SessionThreadGuard.
+/// The host must use a session from one thread at a time; a call from a second thread while one runs is refused, so
+/// the calls take no lock. Close and ResetOperations may come from any thread: while a call is running they take
+/// effect when it ends. See SessionThreadGuard.
 class SessionFrame {
 public:
     class SessionThreadGuard;
@@ -206,6 +208,7 @@ private:
     std::vector<ObjectPtr> newObjects_;
 
     std::unique_ptr<qor::MutexIntf> resetMutex_ = qor::NewMutex();
+    std::atomic<std::thread::id> caller_;
     std::atomic<uint32_t> runningCalls_ = 0;
     std::atomic<bool> isResetPending_ = false;
 };
