@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <map>
 #include <memory>
@@ -12,12 +13,31 @@
 
 namespace ulpk {
 
-/// Handles count up from 1 and are never used again. The mutex is a leaf: predicates run, and removed elements are
-/// destroyed, only after it is released.
+/// Issues handles from 1 upward, and none twice. Tables may share one.
+class HandleCounter {
+public:
+    CK_ULONG Next() {
+        uint32_t last = last_;
+        do {
+            Require(last < std::numeric_limits<uint32_t>::max(), CKR_HOST_MEMORY);
+        } while (!last_.compare_exchange_weak(last, last + 1));
+        return last + 1;
+    }
+
+private:
+    std::atomic<uint32_t> last_ = 0;
+};
+
+/// Handles count up from 1 and are never used again, in this table or in any that shares its counter. The mutex is a
+/// leaf: predicates run, and removed elements are destroyed, only after it is released.
 template <class Element>
 class HandleTable {
 public:
     using Pointer = std::shared_ptr<Element>;
+
+    HandleTable() = default;
+    /// The counter must outlive the table.
+    explicit HandleTable(HandleCounter& theCounter) : sharedCounter_(&theCounter) {}
 
     /// The element is told its handle before any other thread can find it.
     CK_ULONG Add(const Pointer& theElement, void (Element::*theSetHandle)(CK_ULONG)) {
@@ -84,10 +104,7 @@ private:
     using Entry = std::pair<CK_ULONG, Pointer>;
     using Entries = std::map<CK_ULONG, Pointer>;
 
-    CK_ULONG NextHandle() {
-        Require(counter_ < std::numeric_limits<uint32_t>::max(), CKR_HOST_MEMORY);
-        return ++counter_;
-    }
+    CK_ULONG NextHandle() { return sharedCounter_ != nullptr ? sharedCounter_->Next() : ownCounter_.Next(); }
 
     std::vector<Entry> Snapshot() const {
         const qor::Guard guard(*mutex_);
@@ -95,7 +112,8 @@ private:
     }
 
     std::unique_ptr<qor::MutexIntf> mutex_ = qor::NewMutex();
-    uint32_t counter_ = 0;
+    HandleCounter* sharedCounter_ = nullptr;
+    HandleCounter ownCounter_;
     Entries entries_;
 };
 

@@ -52,10 +52,14 @@ CK_RV Library::CopyObject(CK_SESSION_HANDLE theSession, CK_OBJECT_HANDLE theObje
 }
 
 CK_RV Library::DestroyObject(CK_SESSION_HANDLE theSession, CK_OBJECT_HANDLE theObject) {
-    // The wait comes first: inside the transaction, the operation that it waits for could never end.
+    // The wait comes first: inside the transaction, the operation that it waits for could never end. The session is
+    // marked busy for it, so that its own operations stay as the wait found them.
     const ulpk::SessionPtr session = GetUser().GetSession(theSession, false);
     const std::shared_ptr<Token> token = GetPresentToken(*session);
-    session->AwaitDestruction(theObject);
+    {
+        const ulpk::SessionFrame::SessionThreadGuard busy(*session);
+        session->AwaitDestruction(theObject, GetMultithreadMode() != MultithreadMode::kNone);
+    }
 
     const Transaction transaction(*this, theSession, "Library::DestroyObject");
     transaction.Revalidate(theObject);

@@ -21,9 +21,12 @@ std::shared_ptr<Token> Slot::NewToken() {
     return token;
 }
 
+/// The sessions go with the token object: none of them can reach a token again (PKCS#11 2.30 on
+/// CKR_SESSION_HANDLE_INVALID), and the host must still be able to close them.
 void Slot::DropToken() {
     RemoveAllObjects();
     SetTokenPtr(nullptr);
+    CloseAllSessions();
 }
 
 bool Slot::HasToken() const {

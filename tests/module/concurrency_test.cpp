@@ -472,5 +472,62 @@ TEST_P(Concurrency, EveryAnswerIsRightOrARefusalThatTheMomentAllows) {
     EXPECT_GT(disturber.Pulls(), 0);
 }
 
+/// A host that breaks the rule of one thread to a session at a time.
+class OneSession : public TokenTest {
+protected:
+    CK_OBJECT_HANDLE MakeKey(const Record& theKnown) const {
+        return *session_.Create(GostKey(theKnown.Hex("key"), theKnown.Number("sbox")).With({{CKA_TOKEN, false}}));
+    }
+};
+
+TEST_F(OneSession, RefusesASecondThreadWhileTheFirstIsInside) {
+    const Record known = KnownAnswers("ecb").front();
+    Must(C_EncryptInit(session_, Mechanism(CKM_GOST28147_ECB).Data(), MakeKey(known)));
+    const auto encrypt = [&] { return session_.Transform(C_EncryptUpdate, known.Hex("plain")); };
+    // The session waits in C_DestroyObject for another session's operation to end, and meanwhile a second thread
+    // uses it.
+    const CK_OBJECT_HANDLE usedKey = MakeKey(known);
+    const Session holder = *Session::Open();
+    Must(C_EncryptInit(holder, Mechanism(CKM_GOST28147_ECB).Data(), usedKey));
+    Result<Bytes> meanwhile;
+    OnSleep([&] {
+        std::thread([&] {
+            meanwhile = encrypt();
+            Must(C_CloseSession(holder));
+        }).join();
+    });
+    EXPECT_EQ(C_DestroyObject(session_, usedKey), CKR_OK);
+    EXPECT_EQ(meanwhile.rv, CKR_FUNCTION_FAILED);
+    EXPECT_EQ(*encrypt(), known.Hex("cipher")) << "the operation is as it was";
+}
+
+TEST_F(OneSession, NeverRunsTwoThreadsAtOnce) {
+    // Pieces of 5 bytes leave part of a block between the calls.
+    const Record known = KnownAnswers("cnt").front();
+    const Bytes piece = known.Hex("plain");
+    Must(C_EncryptInit(session_, Mechanism(CKM_GOST28147_CNT, known.Hex("iv")).Data(), MakeKey(known)));
+    constexpr int kCalls = 500;
+    std::atomic<size_t> accepted = 0;
+    std::atomic<size_t> delivered = 0;
+    const auto encrypt = [&] {
+        for (int call = 0; call < kCalls; ++call) {
+            Bytes input = piece;
+            Bytes output(2 * input.size());
+            CK_ULONG length = output.size();
+            const CK_RV rv = C_EncryptUpdate(session_, input.data(), input.size(), output.data(), &length);
+            if (rv == CKR_OK) {
+                ++accepted;
+                delivered += length;
+            } else {
+                EXPECT_EQ(rv, CKR_FUNCTION_FAILED);
+            }
+        }
+    };
+    std::thread other(encrypt);
+    encrypt();
+    other.join();
+    EXPECT_EQ(delivered + (*session_.Finish(C_EncryptFinal)).size(), accepted * piece.size());
+}
+
 }  // namespace
 }  // namespace test

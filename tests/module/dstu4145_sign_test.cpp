@@ -252,6 +252,30 @@ TEST_F(DstuSignature, DestructionWaitsForTheSignatureInProgress) {
     EXPECT_EQ(sim::PeekFile(180), std::nullopt);
 }
 
+TEST_F(DstuSignature, DestructionRefusesAtOnceWhatNoOtherThreadCouldEnd) {
+    Generate();
+    int pauses = 0;
+    OnSleep([&] { ++pauses; });
+    // The destroying session's own operation, then another session's with a host that calls from one thread only.
+    for (const bool hasThreads : {true, false}) {
+        SCOPED_TRACE(hasThreads);
+        if (!hasThreads) {
+            while (C_Finalize(nullptr) == CKR_OK) {
+            }
+            Must(C_Initialize(nullptr));
+            session_ = *Session::Open();
+            Must(session_.Login());
+        }
+        const CK_OBJECT_HANDLE key = session_.FindOne({{CKA_CLASS, CKO_PRIVATE_KEY}});
+        const Session holder = hasThreads ? session_ : *Session::Open();
+        Must(C_SignInit(holder, Mechanism(kHashing).Data(), key));
+        pauses = 0;
+        EXPECT_EQ(C_DestroyObject(session_, key), CKR_CANT_LOCK);
+        EXPECT_EQ(pauses, 0);
+        EXPECT_EQ(holder.Transform(C_Sign, message_).rv, CKR_OK) << "the operation goes on";
+    }
+}
+
 TEST_F(DstuSignature, ADestroyedKeyNeverSignsWithTheNextKeyInItsFile) {
     const CK_OBJECT_HANDLE destroyed = Generate().privateKey;
     Must(C_DestroyObject(session_, destroyed));

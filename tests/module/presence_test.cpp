@@ -31,19 +31,40 @@ TEST_F(Presence, ARemovalIsReportedOnceAndEndsSessionsLoginAndHandles) {
 }
 
 TEST_F(Presence, EveryKindOfCallNoticesARemoval) {
-    const std::function<CK_RV()> calls[] = {
-        [&] { return GetSessionInfo(session_).rv; }, [&] { return GetTokenInfo().rv; },
-        [&] { return Session::Open().rv; },          [&] { return C_CloseSession(session_); },
-        [&] { return C_CloseAllSessions(0); },       [&] { return session_.Create({{CKA_CLASS, CKO_DATA}}).rv; },
+    // Closing asks nothing of the token, and ends the session all the same.
+    const std::pair<std::function<CK_RV()>, CK_RV> calls[] = {
+        {[&] { return GetSessionInfo(session_).rv; }, CKR_DEVICE_REMOVED},
+        {[&] { return GetTokenInfo().rv; }, CKR_DEVICE_REMOVED},
+        {[&] { return Session::Open().rv; }, CKR_DEVICE_REMOVED},
+        {[&] {
+             return session_.Create({{CKA_CLASS, CKO_DATA}}).rv;
+         },
+         CKR_DEVICE_REMOVED},
+        {[&] { return C_CloseSession(session_); }, CKR_OK},
+        {[&] { return C_CloseAllSessions(0); }, CKR_OK},
     };
-    for (const auto& call : calls) {
+    for (size_t number = 0; number < std::size(calls); ++number) {
+        SCOPED_TRACE(testing::Message() << "call " << number);
+        const auto& [call, expected] = calls[number];
         sim::Reinsert();
         Restart();
         sim::Pull();
         ExpireCaches();
-        EXPECT_EQ(call(), CKR_DEVICE_REMOVED) << "call " << &call - calls;
-        EXPECT_EQ(GetSessionInfo(session_).rv, CKR_SESSION_HANDLE_INVALID) << "call " << &call - calls;
+        EXPECT_EQ(call(), expected);
+        EXPECT_EQ(GetSessionInfo(session_).rv, CKR_SESSION_HANDLE_INVALID);
     }
+}
+
+TEST_F(Presence, ANoticedRemovalClosesTheSessionsOfTheToken) {
+    const Session other = *Session::Open();
+    sim::Pull();
+    ExpireCaches();
+    Must(GetSlotInfo().rv);
+    EXPECT_EQ(GetSessionInfo(other).rv, CKR_SESSION_HANDLE_INVALID);
+    EXPECT_THAT(C_CloseSession(other), testing::AnyOf(CKR_OK, CKR_SESSION_HANDLE_INVALID));
+    EXPECT_EQ(C_CloseSession(other), CKR_SESSION_HANDLE_INVALID) << "the session is still in the table";
+    EXPECT_EQ(C_CloseAllSessions(0), CKR_OK);
+    EXPECT_EQ(C_CloseSession(session_), CKR_SESSION_HANDLE_INVALID);
 }
 
 TEST_F(Presence, AFailedCommandEndsTheBeliefThatTheTokenIsThere) {

@@ -156,10 +156,32 @@ TEST_F(Slots, ARenumberedSlotKeepsItsSessionsAndObjects) {
     sim::RemoveReader(0);
     EXPECT_EQ(*ListSlots(), SlotIds{0});
     EXPECT_EQ(lost.Login(), CKR_DEVICE_REMOVED);
+    EXPECT_EQ(C_CloseSession(lost), CKR_OK);
+    EXPECT_EQ(C_CloseSession(lost), CKR_SESSION_HANDLE_INVALID);
     EXPECT_EQ(CK_SLOT_ID{(*GetSessionInfo(kept)).slotID}, 0U);
     EXPECT_EQ(kept.FindOne({{CKA_CLASS, CKO_DATA}}), object);
     EXPECT_EQ(C_CloseAllSessions(0), CKR_OK);
     EXPECT_EQ(GetSessionInfo(kept).rv, CKR_SESSION_HANDLE_INVALID);
+}
+
+TEST_F(Slots, NumberTheirObjectsSoThatAHandleNamesOneObjectInTheProcess) {
+    sim::AddReader();
+    Session sessions[2];
+    for (const CK_SLOT_ID slot : {0, 1}) {
+        PrepareToken(slot);
+        sessions[slot] = *Session::Open(slot);
+        Must(sessions[slot].Login());
+    }
+    const CK_OBJECT_HANDLE mine = *sessions[0].Create({{CKA_CLASS, CKO_DATA}, {CKA_TOKEN, false}, {CKA_LABEL, "mine"}});
+    Must(sessions[1].Create({{CKA_CLASS, CKO_DATA}, {CKA_TOKEN, false}}).rv);
+
+    const Handles theirs = *sessions[1].Find({});
+    ASSERT_THAT(theirs, testing::SizeIs(testing::Gt(1U)));
+    for (const CK_OBJECT_HANDLE handle : theirs) {
+        EXPECT_EQ(sessions[0].Get(handle, CKA_CLASS).rv, CKR_OBJECT_HANDLE_INVALID) << handle;
+        EXPECT_EQ(C_DestroyObject(sessions[0], handle), CKR_OBJECT_HANDLE_INVALID) << handle;
+    }
+    EXPECT_EQ(*sessions[0].Get(mine, CKA_LABEL), ToBytes("mine"));
 }
 
 TEST_F(Slots, NeverReachTheTokenThatHasMovedUpIntoTheirPosition) {

@@ -41,12 +41,13 @@ TEST_F(Templates, ABlankDateIsMadeAgainForTwoThreadsAtOnce) {
         Restart();
         const CK_OBJECT_HANDLE certificate = session_.FindOne(AllCertificates());
         std::latch start(2);
-        const auto readBlankDate = [&] {
+        // A session serves one thread at a time.
+        const auto readBlankDate = [&](const Session& theSession) {
             start.arrive_and_wait();
-            EXPECT_EQ(*session_.Get(certificate, CKA_END_DATE), Bytes());
+            EXPECT_EQ(*theSession.Get(certificate, CKA_END_DATE), Bytes());
         };
-        std::thread other(readBlankDate);
-        readBlankDate();
+        std::thread other(readBlankDate, *Session::Open());
+        readBlankDate(session_);
         other.join();
     }
 }

@@ -6,8 +6,9 @@ namespace ulpk {
 namespace {
 
 /// A login ends with the token's last session.
-void LogOutIfUnused(Slot& theSlot, Token& theToken) {
-    if (theToken.GetSessionCount() == 0 && theToken.IsLoginRecorded()) BestEffort([&] { theToken.Logout(); });
+void LogOutIfUnused(Slot& theSlot) {
+    const TokenPtr token = theSlot.GetTokenPtr();
+    if (token && token->GetSessionCount() == 0 && token->IsLoginRecorded()) BestEffort([&] { token->Logout(); });
     theSlot.RetryDeferredDestructions();
 }
 
@@ -22,21 +23,29 @@ CK_RV Library::OpenSession(CK_SLOT_ID theSlot, CK_FLAGS theFlags, CK_VOID_PTR th
     return CKR_OK;
 }
 
+// Closing asks nothing of the token: the sessions of one that has gone must end as well.
 CK_RV Library::CloseSession(CK_SESSION_HANDLE theSession) {
     const SessionPtr session = GetUser().GetSession(theSession, false);
-    const SlotPtr slot = GetSessionSlot(*session);
+    const SlotPtr slot = session->GetSlot();
+    if (!slot) {
+        // Its reader has gone, and with it the slot.
+        session->Close();
+        GetUser().RemoveSession(theSession);
+        return CKR_OK;
+    }
     const qor::Guard noNewSessions(slot->GetMutex());
     slot->CloseSession(*session);
-    LogOutIfUnused(*slot, *slot->GetToken());
+    LogOutIfUnused(*slot);
     return CKR_OK;
 }
 
 CK_RV Library::CloseAllSessions(CK_SLOT_ID theSlot) {
-    const SlotPtr slot = RequireSlotFactory().GetSlot(theSlot);
+    RefreshSlotsIfNone();
+    const SlotPtr slot = RequireSlotFactory().LookupSlot(theSlot);
+    if (!slot) return CKR_SLOT_ID_INVALID;
     const qor::Guard noNewSessions(slot->GetMutex());
-    const TokenPtr token = slot->GetToken();
     slot->CloseAllSessions();
-    LogOutIfUnused(*slot, *token);
+    LogOutIfUnused(*slot);
     return CKR_OK;
 }
 

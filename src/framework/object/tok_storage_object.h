@@ -36,6 +36,7 @@ public:
 
     /// The number of operations that hold the object; see ObjectUse.
     bool IsInUse() const override { return useCount_ > 0; }
+    uint32_t GetUseCount() const { return useCount_; }
     void IncUse() { ++useCount_; }
     void DecUse();
 
@@ -72,6 +73,8 @@ public:
     ~ObjectUse() {
         if (object_) object_->DecUse();
     }
+
+    bool Holds(const TokStorageObject& theObject) const { return object_.get() == &theObject; }
 
 private:
     StorageObjectPtr object_;

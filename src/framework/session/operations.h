@@ -28,6 +28,10 @@ public:
     explicit Operations(bool theAllowsTwo) : allowsTwo_(theAllowsTwo) {}
 
     bool IsAnyActive() const { return !first_.IsFree() || !second_.IsFree(); }
+    /// How many of the operations hold the object: 0, 1 or 2.
+    uint32_t CountUsesOf(const TokStorageObject& theObject) const {
+        return static_cast<uint32_t>(first_.key.Holds(theObject)) + static_cast<uint32_t>(second_.key.Holds(theObject));
+    }
     bool CanStartOperation(OperationKind theKind) const;
     void StartOperation(OperationKind theKind, ObjectUse theKey, MechanismPtr theMechanism);
     /// The first step of every data call. A refusal leaves the operation as it was.

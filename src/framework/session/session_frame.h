@@ -2,6 +2,7 @@
 #pragma once
 
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "framework/session/mechanism_cache.h"
@@ -10,8 +11,9 @@
 
 namespace ulpk {
 
-/// The host uses a session from one thread at a time, so its calls take no lock. Close and ResetOperations may come
-/// from any thread: while a call is running they take effect when it ends. See SessionThreadGuard.
+/// The host must use a session from one thread at a time; a call from a second thread while one runs is refused, so
+/// the calls take no lock. Close and ResetOperations may come from any thread: while a call is running they take
+/// effect when it ends. See SessionThreadGuard.
 class SessionFrame {
 public:
     class SessionThreadGuard;
@@ -71,8 +73,9 @@ public:
 
     // Existing objects: session_objects.cpp
     void CheckObjectAccess(const TokStorageObject& theObject) const;
-    /// Checks that the object may be destroyed, then waits for the operations that use it to end.
-    void AwaitDestruction(CK_OBJECT_HANDLE theHandle) const;
+    /// Checks that the object may be destroyed, then waits for the operations that use it to end, while another
+    /// thread can end them: those of other sessions, if the host may call from several threads.
+    void AwaitDestruction(CK_OBJECT_HANDLE theHandle, bool theHostHasThreads) const;
     void DestroyObject(CK_OBJECT_HANDLE theHandle);
     CK_RV GetAttributeValue(CK_OBJECT_HANDLE theHandle, AttributeTemplate& theTemplate) const;
     CK_RV SetAttributeValue(CK_OBJECT_HANDLE theHandle, AttributeTemplate& theTemplate);
@@ -207,6 +210,7 @@ private:
     std::vector<ObjectPtr> newObjects_;
 
     std::unique_ptr<qor::MutexIntf> resetMutex_ = qor::NewMutex();
+    std::atomic<std::thread::id> caller_;
     std::atomic<uint32_t> runningCalls_ = 0;
     std::atomic<bool> isResetPending_ = false;
 };

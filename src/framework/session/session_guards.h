@@ -5,8 +5,8 @@
 
 namespace ulpk {
 
-/// Marks a session as busy. A logout, close or removal on another thread then leaves its operations alone, and the
-/// guard's end catches up on it.
+/// Marks a session as busy for the calling thread: a call from another thread meanwhile answers CKR_FUNCTION_FAILED.
+/// A logout, close or removal on another thread leaves its operations alone, and the guard's end catches up on it.
 class SessionFrame::SessionThreadGuard {
 public:
     explicit SessionThreadGuard(SessionFrame& theSession);
@@ -15,6 +15,8 @@ public:
     ~SessionThreadGuard();
 
 private:
+    void Leave() noexcept;
+
     SessionFrame& session_;
 };
 

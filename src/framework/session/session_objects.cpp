@@ -25,10 +25,13 @@ StorageObjectPtr SessionFrame::FindDestroyableObject(CK_OBJECT_HANDLE theHandle)
     return object;
 }
 
-void SessionFrame::AwaitDestruction(CK_OBJECT_HANDLE theHandle) const {
+// Only the calling thread could end this session's own operations, and that thread would be asleep.
+void SessionFrame::AwaitDestruction(CK_OBJECT_HANDLE theHandle, bool theHostHasThreads) const {
     const StorageObjectPtr object = FindDestroyableObject(theHandle);
+    const uint32_t ownUses = work_.operations.CountUsesOf(*object);
     for (int check = 0; object->IsInUse(); ++check) {
-        Require(check < kDestroyChecks, CKR_CANT_LOCK);
+        const bool mayEnd = theHostHasThreads && object->GetUseCount() > ownUses;
+        Require(mayEnd && check < kDestroyChecks, CKR_CANT_LOCK);
         qor::SleepMilliseconds(kDestroyPauseMilliseconds);
     }
 }

@@ -72,6 +72,7 @@ protected:
     virtual void DestroyDeferredObject(TokObject& theObject) { DestroyUnusedObject(theObject, true); }
 
 private:
+    static HandleCounter& ObjectHandles();
     std::vector<CK_OBJECT_HANDLE> TakeDeferred();
 
     std::unique_ptr<qor::MutexIntf> tokenPointerMutex_ = qor::NewMutex();
@@ -79,7 +80,8 @@ private:
     std::atomic<uint32_t> insertionCount_ = 0;
     std::atomic<bool> hasEvent_ = false;
 
-    HandleTable<TokObject> objects_;
+    /// Numbered from one counter for the whole process, so that a handle names one object, whichever the slot.
+    HandleTable<TokObject> objects_{ObjectHandles()};
     std::atomic<uint32_t> removals_ = 0;
 
     std::unique_ptr<qor::MutexIntf> deferredMutex_ = qor::NewMutex();

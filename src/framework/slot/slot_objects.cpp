@@ -3,6 +3,16 @@
 #include "framework/slot/slot.h"
 
 namespace ulpk {
+namespace {
+
+// Nothing to destroy at exit: a host may still call after the static destructors have run.
+constinit HandleCounter g_objectHandles;
+
+}  // namespace
+
+HandleCounter& Slot::ObjectHandles() {
+    return g_objectHandles;
+}
 
 CK_OBJECT_HANDLE Slot::AddObject(const ObjectPtr& theObject) {
     const CK_OBJECT_HANDLE handle = objects_.Add(theObject, &TokObject::SetObjectHandle);
