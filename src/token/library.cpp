@@ -39,17 +39,17 @@ Library::~Library() {
 
 CK_RV Library::Initialize(const CK_C_INITIALIZE_ARGS& theArgs) {
     CK_RV result = CKR_OK;
-    if (CheckInitialize(result)) return result;
+    if (CheckInitialize(theArgs, result)) return result;
     try {
         ulpk::RequireOk(InitRuntime(theArgs));
         SetProperties(LoadSettings(static_cast<const char*>(theArgs.pReserved)));
         SetUser(std::make_unique<ulpk::User>());
         SetSlotFactory(std::make_unique<SlotFactory>(*this, catalogue_));
     } catch (...) {
-        CheckFinalize(result);
         ReleaseEverything();
         throw;
     }
+    CountFirstInitialize();
     return CKR_OK;
 }
 

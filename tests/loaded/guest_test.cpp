@@ -12,15 +12,7 @@ namespace {
 
 using testing::ExitedWithCode;
 
-class Guest : public testing::Test {
-protected:
-    Guest() {
-        sim::StartOver();
-        sim::RecordApdus(false);
-        Module().PrepareToken();
-    }
-};
-
+using Guest = PreparedTokenTest;
 using GuestDeathTest = Guest;
 
 /// Never unloaded, as in a host that leaves that to its exit.
