@@ -40,8 +40,10 @@ void Work(const Module& theModule) {
 }
 
 void WorkOnEightThreads(const Module& theModule) {
+    constexpr size_t kThreads = 8;
     std::vector<std::jthread> threads;
-    for (int thread = 0; thread < 8; ++thread) threads.emplace_back([&] { Work(theModule); });
+    threads.reserve(kThreads);
+    for (size_t thread = 0; thread < kThreads; ++thread) threads.emplace_back([&] { Work(theModule); });
 }
 
 TEST_F(PartsOfAHost, APartWhoseThreadsNeedLocksIsToldSoByAModuleThatRunsWithout) {
