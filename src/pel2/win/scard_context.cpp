@@ -64,7 +64,7 @@ void ReleaseGlobalContext() {
     delete std::exchange(gContext, nullptr);
 }
 
-// Without the lock, which one of the parent's threads may have held when the child was made.
+// Without the lock: nothing of the child can be using the context yet.
 void AbandonGlobalContext() {
     gContext = nullptr;
 }
