@@ -5,6 +5,7 @@
 #include "framework/object/object_factory.h"
 #include "framework/padded_text.h"
 #include "pel2/win/scard_context.h"
+#include "platform/process.h"
 #include "support/exception.h"
 #include "support/file_config.h"
 #include "support/mowa/runtime.h"
@@ -12,6 +13,7 @@
 #include "token/product.h"
 #include "token/slot_factory.h"
 #include "token/slot_thread.h"
+#include "token/storage/stale_sessions.h"
 
 namespace orb {
 namespace {
@@ -31,6 +33,25 @@ std::unique_ptr<qor::Properties> LoadSettings(const char* theText) {
     }
 }
 
+// The process whose initialisation made what outlives a Library: the smart-card service's context, the runtime, the
+// registry of object classes and the list of stale device sessions.
+constinit std::atomic<platform::ProcessId> g_processOfState = 0;
+
+/// A child that fork() has made holds copies of its parent's, which are the parent's to use and to release: the
+/// context and the runtime are dropped unused and never freed (releasing the context would release the parent's, and
+/// the runtime's pools may be in the middle of a change that one of the parent's threads was making), and the stale
+/// device sessions are the parent's to close. The registry is plain memory, made again by the child's slot factory.
+/// Runs under the turns of C_Initialize, before the child can have used any of them.
+void ForgetWhatAParentLeft() {
+    const platform::ProcessId self = platform::CurrentProcess();
+    const platform::ProcessId owner = g_processOfState.exchange(self);
+    if (owner == 0 || owner == self) return;
+    win::AbandonGlobalContext();
+    mowa::Runtime::Abandon();
+    ulpk::ObjectFactory::Destroy();
+    StaleSessions::Forget();
+}
+
 }  // namespace
 
 Library::~Library() {
@@ -39,17 +60,18 @@ Library::~Library() {
 
 CK_RV Library::Initialize(const CK_C_INITIALIZE_ARGS& theArgs) {
     CK_RV result = CKR_OK;
-    if (CheckInitialize(result)) return result;
+    if (CheckInitialize(theArgs, result)) return result;
+    ForgetWhatAParentLeft();
     try {
         ulpk::RequireOk(InitRuntime(theArgs));
         SetProperties(LoadSettings(static_cast<const char*>(theArgs.pReserved)));
         SetUser(std::make_unique<ulpk::User>());
         SetSlotFactory(std::make_unique<SlotFactory>(*this, catalogue_));
     } catch (...) {
-        CheckFinalize(result);
         ReleaseEverything();
         throw;
     }
+    CountFirstInitialize();
     return CKR_OK;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <latch>
+#include <string>
 #include <thread>
 
 #include "tests/loaded/module.h"
@@ -12,15 +13,7 @@ namespace {
 
 using testing::ExitedWithCode;
 
-class Guest : public testing::Test {
-protected:
-    Guest() {
-        sim::StartOver();
-        sim::RecordApdus(false);
-        Module().PrepareToken();
-    }
-};
-
+using Guest = PreparedTokenTest;
 using GuestDeathTest = Guest;
 
 /// Never unloaded, as in a host that leaves that to its exit.
@@ -97,7 +90,37 @@ TEST_F(Guest, LeaksNothingInAThousandRounds) {
     EXPECT_EQ(sim::GetUsage(), sim::Usage());
 }
 
-#ifdef _WIN32
+#ifndef _WIN32
+std::string Describe(const sim::Usage& theUsage) {
+    return std::to_string(theUsage.contexts) + " contexts, " + std::to_string(theUsage.cardHandles) +
+           " card handles, " + std::to_string(theUsage.transactions) + " transactions, " +
+           std::to_string(theUsage.deviceSessions) + " device sessions";
+}
+
+// The child of a fork() holds copies of its parent's handles, and here of the stand-in service and its token too: what
+// the child does to its copies, the parent's would suffer through a real service.
+TEST_F(GuestDeathTest, AChildThatTheHostForksStartsAfreshAndReleasesNothingOfItsParents) {
+    const Module module;
+    module.Initialize();
+    const CK_SESSION_HANDLE session = module.LogIn();
+    const sim::Usage inherited = sim::GetUsage();
+    const auto child = [&] {
+        CK_SESSION_INFO info;
+        if (module->C_GetSessionInfo(session, &info) != CKR_CRYPTOKI_NOT_INITIALIZED) std::_Exit(1);
+        module.Initialize();
+        module.LogIn();
+        module.Finalize();
+        std::fputs(Describe(sim::GetUsage()).c_str(), stderr);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(0), "^" + Describe(inherited) + "$");
+
+    CK_SESSION_INFO info;
+    ASSERT_EQ(module->C_GetSessionInfo(session, &info), CKR_OK);
+    EXPECT_EQ(info.state, CKS_RW_USER_FUNCTIONS);
+    module.Finalize();
+}
+#else
 // Other DLLs go on calling from their own DllMain, after the module's has run.
 TEST_F(Guest, GivesFixedAnswersOnceTheProcessHasDetachedIt) {
     constexpr unsigned long kProcessDetach = 0;

@@ -48,6 +48,12 @@ void Module::PrepareToken() const {
     Finalize();
 }
 
+PreparedTokenTest::PreparedTokenTest() {
+    sim::StartOver();
+    sim::RecordApdus(false);
+    Module().PrepareToken();
+}
+
 ModuleCopy::ModuleCopy() {
     const std::filesystem::path original = ULVAR_MODULE;
     const auto folder = original.parent_path() / ("copy-" + std::to_string(std::random_device()()));

@@ -40,6 +40,12 @@ private:
     CK_FUNCTION_LIST* functions_ = nullptr;
 };
 
+/// A simulated token with both PINs, which keeps no copy of the APDUs, and a module that is not initialised.
+class PreparedTokenTest : public testing::Test {
+protected:
+    PreparedTokenTest();
+};
+
 /// A copy of the module's file in a folder of its own, which the loader takes for another provider.
 class ModuleCopy {
 public:

@@ -17,9 +17,7 @@ TEST_F(Library, CountsInitialisations) {
     EXPECT_EQ(sim::GetUsage(), sim::Usage()) << "the service is reached only on demand";
     const Session session = *Session::Open();
 
-    CK_C_INITIALIZE_ARGS ignored{};
-    ignored.LockMutex = [](void*) -> CK_RV { return CKR_OK; };
-    EXPECT_EQ(C_Initialize(&ignored), CKR_OK);
+    EXPECT_EQ(C_Initialize(nullptr), CKR_OK);
     EXPECT_EQ(C_Finalize(&info), CKR_OK);
     EXPECT_EQ(StateOf(session), CKS_RW_PUBLIC_SESSION);
 

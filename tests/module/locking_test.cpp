@@ -104,6 +104,46 @@ TEST_F(Locking, NeedsAllFourCallbacksOrNone) {
     EXPECT_EQ(TellStory(HostLocks::Args()), CKR_OK);
 }
 
+// A part of a host whose threads need locks must not be told that a module without them is ready for it.
+TEST_F(Locking, ALaterInitialisationIsCountedOnlyWithSoundArgumentsAndNoWantOfLocks) {
+    const CK_C_INITIALIZE_ARGS none{};
+    const CK_C_INITIALIZE_ARGS system{nullptr, nullptr, nullptr, nullptr, CKF_OS_LOCKING_OK, nullptr};
+    const CK_C_INITIALIZE_ARGS callbacks = HostLocks::Args();
+    const CK_C_INITIALIZE_ARGS both = HostLocks::Args(CKF_OS_LOCKING_OK);
+    CK_C_INITIALIZE_ARGS half = HostLocks::Args(CKF_OS_LOCKING_OK);
+    half.DestroyMutex = nullptr;
+    const struct {
+        const char* story;
+        CK_C_INITIALIZE_ARGS first;
+        CK_C_INITIALIZE_ARGS later;
+        CK_RV expected;
+    } cases[] = {
+        {"none, then the system's", none, system, CKR_CANT_LOCK},
+        {"none, then callbacks", none, callbacks, CKR_CANT_LOCK},
+        {"none, then either", none, both, CKR_CANT_LOCK},
+        {"none, then half the callbacks", none, half, CKR_ARGUMENTS_BAD},
+        {"none twice", none, none, CKR_OK},
+        {"the system's, then none", system, none, CKR_OK},
+        {"the system's, then callbacks", system, callbacks, CKR_OK},
+        {"callbacks, then the system's", callbacks, system, CKR_OK},
+        {"the system's, then half the callbacks", system, half, CKR_ARGUMENTS_BAD},
+    };
+    for (auto [story, first, later, expected] : cases) {
+        SCOPED_TRACE(story);
+        ASSERT_EQ(C_Initialize(&first), CKR_OK);
+        const Session session = *Session::Open();
+        EXPECT_EQ(C_Initialize(&later), expected);
+        EXPECT_EQ(StateOf(session), CKS_RW_PUBLIC_SESSION) << "the module goes on as it was";
+        if (expected == CKR_OK) {
+            EXPECT_EQ(C_Finalize(nullptr), CKR_OK);
+            EXPECT_EQ(StateOf(session), CKS_RW_PUBLIC_SESSION) << "the later call was counted";
+        }
+        EXPECT_EQ(C_Finalize(nullptr), CKR_OK);
+        EXPECT_EQ(C_Finalize(nullptr), CKR_CRYPTOKI_NOT_INITIALIZED) << "a refused call was counted";
+        EXPECT_THAT(HostLocks::isLocked, testing::IsEmpty());
+    }
+}
+
 TEST_F(Locking, AFailedInitialisationReleasesWhatItMade) {
     CK_C_INITIALIZE_ARGS args = HostLocks::Args();
     HostLocks::Plan(HostLocks::kCreate, 2);

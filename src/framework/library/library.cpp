@@ -10,9 +10,14 @@ constinit std::atomic<Library*> g_instance = nullptr;
 
 }  // namespace
 
+/// A child that fork() has made finds its parent's Library here, with the parent's sessions and logins. PKCS#11 has
+/// the child initialise afresh, so it gets a new Library that is not initialised, and the parent's is dropped without
+/// a word: its end would log the parent out, close the parent's device sessions and release the parent's connections,
+/// all through handles that the two share, and take mutexes that the parent's threads may have held at the fork. It
+/// is never freed.
 Library& Library::Instance() {
     Library* instance = g_instance;
-    if (instance != nullptr) return *instance;
+    if (instance != nullptr && instance->process_ == platform::CurrentProcess()) return *instance;
 
     std::unique_ptr<Library> created = g_creator != nullptr ? g_creator() : nullptr;
     if (!created) throw Exception(CKR_GENERAL_ERROR);

@@ -5,6 +5,7 @@
 #include "framework/library/library_frame.h"
 #include "framework/session/session_guards.h"
 #include "framework/session/user.h"
+#include "platform/process.h"
 
 namespace ulpk {
 
@@ -167,6 +168,7 @@ private:
                  CK_ULONG_PTR theOutputLength) const;
     void RefreshSlotsIfNone() const;
 
+    const platform::ProcessId process_ = platform::CurrentProcess();
     std::unique_ptr<User> user_;
     std::atomic<bool> isCountQueryPending_ = false;
     LibSessionThreadGuardHelper sessionGuardHelper_{*this};

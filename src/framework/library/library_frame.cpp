@@ -14,10 +14,21 @@ LibraryFrame::LibraryFrame() {
     qor::SafeBuffer::SeedScramble(static_cast<uint32_t>(std::time(nullptr)));
 }
 
-/// A second C_Initialize succeeds, where PKCS#11 would refuse it: several parts of one host may each load the module.
-bool LibraryFrame::CheckInitialize(CK_RV& theResult) {
-    theResult = CKR_OK;
-    return ++initCount_ > 1;
+/// A later C_Initialize succeeds, where PKCS#11 would refuse it: several parts of one host may each initialise the
+/// module. Each is held to the rules of the first, and none may ask for locks that the module has not got: its threads
+/// would meet in the module without them. The first caller's choice of locking, callbacks included, stays until the
+/// last C_Finalize.
+bool LibraryFrame::CheckInitialize(const CK_C_INITIALIZE_ARGS& theArgs, CK_RV& theResult) {
+    MultithreadMode asked = MultithreadMode::kNone;
+    theResult = ChooseMultithreadMode(theArgs, asked);
+    if (theResult != CKR_OK) return true;
+    if (!IsInitialized()) return false;
+    if (asked != MultithreadMode::kNone && mode_ == MultithreadMode::kNone) {
+        theResult = CKR_CANT_LOCK;
+        return true;
+    }
+    ++initCount_;
+    return true;
 }
 
 bool LibraryFrame::CheckFinalize(CK_RV& theResult) {
@@ -25,7 +36,7 @@ bool LibraryFrame::CheckFinalize(CK_RV& theResult) {
     return !IsInitialized() || --initCount_ > 0;
 }
 
-CK_RV LibraryFrame::InitMultithreadSupport(const CK_C_INITIALIZE_ARGS& theArgs) {
+CK_RV LibraryFrame::ChooseMultithreadMode(const CK_C_INITIALIZE_ARGS& theArgs, MultithreadMode& theMode) const {
     if (NeedsToCreateThreads() && (theArgs.flags & CKF_LIBRARY_CANT_CREATE_OS_THREADS) != 0)
         return CKR_NEED_TO_CREATE_THREADS;
 
@@ -35,12 +46,26 @@ CK_RV LibraryFrame::InitMultithreadSupport(const CK_C_INITIALIZE_ARGS& theArgs) 
 
     using enum MultithreadMode;
     if ((theArgs.flags & CKF_OS_LOCKING_OK) != 0) {
-        SetMultithreadSupport(hasAll ? kSystemOverApplication : kSystem, std::make_unique<OwnMultithreadSup>());
-    } else if (hasAll) {
-        SetMultithreadSupport(kApplication, std::make_unique<AppMultithreadSup>(theArgs));
+        theMode = hasAll ? kSystemOverApplication : kSystem;
     } else {
-        SetMultithreadSupport(kNone, std::make_unique<NoMultithreadSup>());
+        theMode = hasAll ? kApplication : kNone;
     }
+    return CKR_OK;
+}
+
+CK_RV LibraryFrame::InitMultithreadSupport(const CK_C_INITIALIZE_ARGS& theArgs) {
+    MultithreadMode mode = MultithreadMode::kNone;
+    if (const CK_RV result = ChooseMultithreadMode(theArgs, mode); result != CKR_OK) return result;
+
+    std::unique_ptr<MultithreadSupIntf> strategy;
+    if (mode == MultithreadMode::kNone) {
+        strategy = std::make_unique<NoMultithreadSup>();
+    } else if (mode == MultithreadMode::kApplication) {
+        strategy = std::make_unique<AppMultithreadSup>(theArgs);
+    } else {
+        strategy = std::make_unique<OwnMultithreadSup>();
+    }
+    SetMultithreadSupport(mode, std::move(strategy));
     return CKR_OK;
 }
 

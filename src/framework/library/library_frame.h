@@ -11,7 +11,8 @@
 
 namespace ulpk {
 
-/// The host runs C_Initialize and C_Finalize while no other call is in progress, so nothing here takes a lock.
+/// C_Initialize and C_Finalize take turns (the entry layer sees to that), and the host makes no other call while the
+/// first initialisation or the last finalisation runs, so nothing here takes a lock.
 class LibraryFrame {
 public:
     enum class MultithreadMode { kNone = 0, kSystem = 1, kApplication = 2, kSystemOverApplication = 3 };
@@ -36,8 +37,10 @@ public:
     virtual void SleepBetweenSlotPolls();
 
 protected:
-    // These count the call. True means that it has nothing more to do, and theResult is its answer.
-    bool CheckInitialize(CK_RV& theResult);
+    // These count the call. True means that it has nothing more to do, and theResult is its answer. A C_Initialize
+    // that answers false is the first, which initialises and then counts itself with CountFirstInitialize.
+    bool CheckInitialize(const CK_C_INITIALIZE_ARGS& theArgs, CK_RV& theResult);
+    void CountFirstInitialize() { initCount_ = 1; }
     bool CheckFinalize(CK_RV& theResult);
 
     virtual CK_RV InitRuntime(const CK_C_INITIALIZE_ARGS& theArgs) = 0;
@@ -45,6 +48,8 @@ protected:
     virtual CK_RV InitMultithreadSupport(const CK_C_INITIALIZE_ARGS& theArgs);
     virtual CK_RV ReleaseMultithreadSupport();
     void SetMultithreadSupport(MultithreadMode theMode, std::unique_ptr<MultithreadSupIntf> theStrategy);
+    /// The locking that the arguments ask for; an error for arguments that no C_Initialize may pass.
+    CK_RV ChooseMultithreadMode(const CK_C_INITIALIZE_ARGS& theArgs, MultithreadMode& theMode) const;
     virtual void OnInitialized() {}
     virtual void OnFinalized() {}
 

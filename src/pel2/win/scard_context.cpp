@@ -64,6 +64,11 @@ void ReleaseGlobalContext() {
     delete std::exchange(gContext, nullptr);
 }
 
+// Without the lock: nothing of the child can be using the context yet.
+void AbandonGlobalContext() {
+    gContext = nullptr;
+}
+
 uint32_t ListReaders(const SCardContext& theContext, std::vector<std::string>& theReaders, const char* theGroups,
                      const char* thePrefix) {
     theReaders.clear();

@@ -28,6 +28,8 @@ uint32_t EstablishGlobalContext(uint32_t theScope);
 /// Establishes it unless it exists; throws pel::Exception.
 void EnsureGlobalContext();
 void ReleaseGlobalContext();
+/// Forgets it unreleased, for a child of fork() that holds a copy of its parent's, before it can have been used.
+void AbandonGlobalContext();
 
 /// Null groups mean all readers. With a prefix, a name is kept when the shorter of the two begins the other.
 uint32_t ListReaders(const SCardContext& theContext, std::vector<std::string>& theReaders,

@@ -17,6 +17,10 @@ void Runtime::Terminate() {
     delete std::exchange(gRuntime, nullptr);
 }
 
+void Runtime::Abandon() {
+    gRuntime = nullptr;
+}
+
 Runtime& Runtime::Instance() {
     if (gRuntime == nullptr) throw NotInitializedException();
     return *gRuntime;

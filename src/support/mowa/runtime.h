@@ -10,6 +10,8 @@ public:
     /// Each does nothing when there is nothing to do. Neither may run beside another use of the runtime.
     static void Initialize();
     static void Terminate();
+    /// Forgets it unstopped, for a child of fork() that holds a copy of its parent's.
+    static void Abandon();
 
     /// Throws NotInitializedException when there is none.
     static Runtime& Instance();

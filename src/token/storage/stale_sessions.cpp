@@ -38,4 +38,8 @@ std::vector<DeviceSession> StaleSessions::Take(const SerialNumber& theSerial) {
     return sessions;
 }
 
+void StaleSessions::Forget() {
+    g_entries = {};
+}
+
 }  // namespace orb

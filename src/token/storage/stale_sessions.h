@@ -25,6 +25,9 @@ public:
     void Register(const SerialNumber& theSerial, const DeviceSession& theSession);
     /// Takes the sessions of that token off the list.
     std::vector<DeviceSession> Take(const SerialNumber& theSerial);
+    /// Empties the list without its lock, for a child of fork() that holds a copy of its parent's, before it can have
+    /// been used.
+    static void Forget();
 
 private:
     qor::MutexIntf& mutex_;
