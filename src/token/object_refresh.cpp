@@ -18,9 +18,11 @@ EVisibility GetAreaOf(ObjectFiles theFiles) {
 }  // namespace
 
 void ObjectRefresh::List(EVisibility theArea) {
+    size_t position = 0;
     for (const storage::IndexFileRecord& record : token_.GetStorage().ListObjectsM(theArea)) {
         if (const auto files = record.GetFilesWithin(storage::GetArea(theArea)))
-            records_.push_back({record.kind, *files});
+            records_.push_back({record.kind, *files, position});
+        ++position;
     }
     listedAreas_.insert(theArea);
 }
@@ -31,7 +33,8 @@ void ObjectRefresh::QueueHalfLoadedObjects() {
         const TokenStoredObject& stored = *TokenStoredObject::Of(*object);
         const ObjectFiles files = stored.GetDataFileIds();
         if (!stored.IsHalfLoaded() || listedAreas_.contains(GetAreaOf(files))) continue;
-        if (!files.IsPrivate() || token_.IsUserLoggedIn()) records_.push_back({stored.GetStoredKind(), files});
+        if (!files.IsPrivate() || token_.IsUserLoggedIn())
+            records_.push_back({stored.GetStoredKind(), files, std::nullopt});
     }
 }
 
@@ -41,7 +44,7 @@ void ObjectRefresh::LoadListedObjects() {
     std::stable_partition(records_.begin(), records_.end(),
                           [](const Record& record) { return record.kind == StoredKind::kGostDomainParams; });
     for (const Record& record : records_) {
-        if (const ulpk::StorageObjectPtr fresh = LoadObject(record)) seen_.insert(TakeIn(fresh, record.files));
+        if (const ulpk::StorageObjectPtr fresh = LoadObject(record)) seen_.insert(TakeIn(fresh, record));
     }
 }
 
@@ -66,15 +69,17 @@ ulpk::StorageObjectPtr ObjectRefresh::LoadObject(const Record& theRecord) {
     return object;
 }
 
-CK_OBJECT_HANDLE ObjectRefresh::TakeIn(const ulpk::StorageObjectPtr& theFresh, ObjectFiles theFiles) {
-    const TokenStoredObject& fresh = *TokenStoredObject::Of(*theFresh);
-    const ulpk::ObjectPtr object = slot_.FindObjectByStorageId(theFiles);
+CK_OBJECT_HANDLE ObjectRefresh::TakeIn(const ulpk::StorageObjectPtr& theFresh, const Record& theRecord) {
+    TokenStoredObject& fresh = *TokenStoredObject::Of(*theFresh);
+    const ulpk::ObjectPtr object = slot_.FindObjectByStorageId(theRecord.files);
     TokenStoredObject* known = object ? TokenStoredObject::Of(*object) : nullptr;
     if (known == nullptr || known->GetStoredKind() != fresh.GetStoredKind() ||
         object->GetOwner() != theFresh->GetOwner()) {
+        if (theRecord.position) fresh.SetIndexPosition(*theRecord.position);
         // This also evicts whatever the slot had under these files.
         return slot_.AddObject(theFresh);
     }
+    if (theRecord.position) known->SetIndexPosition(*theRecord.position);
     if (known->IsHalfLoaded()) {
         known->RecoverFrom(fresh);
     } else if (!fresh.IsHalfLoaded()) {

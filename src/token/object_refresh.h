@@ -2,6 +2,7 @@
 // its handle.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -30,11 +31,13 @@ private:
     struct Record {
         StoredKind kind;
         ObjectFiles files;
+        /// In the listing of its area; none for an object that is only read again.
+        std::optional<size_t> position;
     };
 
     void QueueHalfLoadedObjects();
     ulpk::StorageObjectPtr LoadObject(const Record& theRecord);
-    CK_OBJECT_HANDLE TakeIn(const ulpk::StorageObjectPtr& theFresh, ObjectFiles theFiles);
+    CK_OBJECT_HANDLE TakeIn(const ulpk::StorageObjectPtr& theFresh, const Record& theRecord);
 
     Token& token_;
     Slot& slot_;

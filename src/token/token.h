@@ -7,7 +7,6 @@
 #include "framework/slot/token.h"
 #include "token/catalogue.h"
 #include "token/listing.h"
-#include "token/params_storage.h"
 #include "token/storage/token_storage.h"
 
 namespace orb {
@@ -22,7 +21,6 @@ public:
     /// The token of an object, a mechanism or a session; CKR_FUNCTION_FAILED when it has gone.
     static std::shared_ptr<Token> CheckAvailable(const ulpk::TokenPtr& theToken);
     TokenStorage& GetStorage() { return storage_; }
-    ParamsStorage& GetParamsStorage() { return params_; }
 
     // Device, presence and information: token.cpp. The slot attaches, and checks presence, under its own lock.
     void AttachDevice() override { storage_.VerifyTokenPresent(); }
@@ -85,6 +83,8 @@ public:
     void RefreshObjects(bool theWithPrivate);
     /// Inside a transaction, before an object's files are used: another process may have given them to another object.
     void RefreshIfStale(const TokenStoredObject& theObject);
+    /// Inside a transaction: takes in what other processes have stored, also before the cached revision tells of it.
+    void RefreshAllIfStale();
 
     void Hook() override {}
     void SetOptionFlag(bool) override {}
@@ -107,7 +107,6 @@ private:
 
     const Catalogue& catalogue_;
     TokenStorage storage_;
-    ParamsStorage params_;
     Listing publicListing_;
     Listing privateListing_;
 

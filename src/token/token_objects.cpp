@@ -44,7 +44,6 @@ void Token::DropObjects() {
     const TokenStorage::OperationGuard noRefresh(storage_);
     areMechanismsLoaded_ = false;
     ForgetListings();
-    params_.Clear();
     RequireSlot()->RemoveAllObjects();
     const qor::Guard mechanismsGuard(*mechanismsMutex_);
     mechanisms_.clear();
@@ -73,6 +72,10 @@ void Token::RefreshIfStale(const TokenStoredObject& theObject) {
     const uint32_t revision = storage_.ReadRevisionD();
     if (!GetListing(isPrivate ? EV_PrivateObject : EV_PublicObject).IsCurrent(revision))
         ListStaleAreas(revision, isPrivate);
+}
+
+void Token::RefreshAllIfStale() {
+    ListStaleAreas(storage_.ReadRevisionD(), true);
 }
 
 void Token::ListStaleAreas(uint32_t theRevision, bool theWithPrivate) {

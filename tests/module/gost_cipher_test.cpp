@@ -105,8 +105,8 @@ TEST_F(GostCipher, AShortBufferLosesNoHeldBytes) {
     const CK_OBJECT_HANDLE key = *session_.Create(GostKey());
     const Bytes expected = *session_.Encrypt({CKM_GOST28147_CFB, Bytes(8, 0)}, key, Bytes(10, 1));
 
-    // Without a parameter the IV is zero, whatever the length says.
-    CK_MECHANISM mechanism{CKM_GOST28147_CFB, nullptr, 3};
+    // Without a parameter the IV is zero.
+    CK_MECHANISM mechanism{CKM_GOST28147_CFB, nullptr, 0};
     Must(C_EncryptInit(session_, &mechanism, key));
     Bytes piece(5, 1);
     Bytes output(10);

@@ -1,10 +1,12 @@
 // GOST keys and domain parameters as objects: their attributes, their S-boxes and their files.
 #include <algorithm>
+#include <functional>
 
 #include "tests/common/known_answers.h"
 #include "tests/host/dstu4145.h"
 #include "tests/host/fixture.h"
 #include "tests/host/gost.h"
+#include "tests/host/planted.h"
 #include "tests/sim/client.h"
 #include "tests/sim/commands.h"
 
@@ -55,6 +57,10 @@ protected:
     const Bytes sbox_ = SBox(known_.Number("sbox"));
     const Template public_{{CKA_PRIVATE, false}};
     const Template open_{{CKA_EXTRACTABLE, true}};
+    const Template session_only_{{CKA_TOKEN, false}};
+    /// Not known_'s.
+    const Bytes other_ = SBox(known_.Number("sbox") % 10 + 1);
+    static constexpr size_t kFreeMemory = 256 * 1024;
 };
 
 TEST_F(GostKeyObject, HasItsDefaults) {
@@ -239,13 +245,79 @@ TEST_F(GostKeyObject, KeepsAChangedValueAndSBoxOnTheTokenAndInACopy) {
     EXPECT_TRUE(GivesKnownAnswer(FindKey()));
 }
 
-TEST_F(GostKeyObject, UsesTheFirstSBoxThatWasRegisteredUnderAName) {
-    const CK_OBJECT_HANDLE first = *session_.Create(GostParams(11, sbox_).With({{CKA_TOKEN, false}}));
-    Must(session_.Create(GostParams(11, SBox(9))).rv);
-    Must(C_DestroyObject(session_, first));
+TEST_F(GostKeyObject, OnlyParametersThatExistNameAnSBox) {
+    // Each leaves behind no parameters that name S-box No. 11 other_.
+    const std::pair<const char*, std::function<void()>> gone[] = {
+        {"refused by a full token",
+         [&] {
+             sim::SetFreeMemory(0);
+             EXPECT_EQ(session_.Create(GostParams(11, other_)).rv, CKR_DEVICE_MEMORY);
+             sim::SetFreeMemory(kFreeMemory);
+         }},
+        {"destroyed", [&] { Must(C_DestroyObject(session_, *session_.Create(GostParams(11, other_)))); }},
+        {"of a closed session",
+         [&] {
+             const Session other = *Session::Open();
+             Must(other.Create(GostParams(11, other_).With(session_only_)).rv);
+             Must(C_CloseSession(other));
+         }},
+    };
+    for (const auto& [name, leave] : gone) {
+        SCOPED_TRACE(name);
+        StartWith({});
+        leave();
+        EXPECT_EQ(session_.Create(GostKey(value_, 11).With(session_only_)).rv, CKR_ATTRIBUTE_VALUE_INVALID);
+        Must(session_.Create(GostParams(11, sbox_)).rv);
+        EXPECT_TRUE(GivesKnownAnswer(*session_.Create(GostKey(value_, 11))));
+        Restart();
+        EXPECT_TRUE(GivesKnownAnswer(FindKey()));
+    }
+}
+
+TEST_F(GostKeyObject, ANameNeverGivesTwoSBoxes) {
+    Must(session_.Create(GostParams(11, sbox_).With(session_only_)).rv);
+    for (const Template& where : {session_only_, Template{{CKA_TOKEN, true}}})
+        EXPECT_EQ(session_.Create(GostParams(11, other_).With(where)).rv, CKR_TEMPLATE_INCONSISTENT);
+    Must(session_.Create(GostParams(11, sbox_)).rv);
+    // The standard names are taken too.
+    EXPECT_EQ(session_.Create(GostParams(3, SBox(4))).rv, CKR_TEMPLATE_INCONSISTENT);
+    Must(session_.Create(GostParams(3, SBox(3))).rv);
+}
+
+TEST_F(GostKeyObject, ATokenKeyNamesOnlyAnSBoxThatATokenObjectHolds) {
+    const CK_OBJECT_HANDLE params = *session_.Create(GostParams(11, sbox_).With(session_only_));
+    const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_, 11).With(session_only_));
+    EXPECT_TRUE(GivesKnownAnswer(key));
+    const Template named{{CKA_GOST_SBOXES, SBoxName(11)}};
+    EXPECT_EQ(session_.Create(GostKey(value_).With(named)).rv, CKR_ATTRIBUTE_VALUE_INVALID);
+    EXPECT_EQ(session_.GenerateKey(CKM_GOST28147_KEY_GEN, named).rv, CKR_ATTRIBUTE_VALUE_INVALID);
+    EXPECT_EQ(session_.Copy(key, {{CKA_TOKEN, true}}).rv, CKR_ATTRIBUTE_VALUE_INVALID);
+    EXPECT_EQ(session_.Set(*session_.Create(GostKey(value_)), named), CKR_ATTRIBUTE_VALUE_INVALID);
+
+    // A key looks its name up at each use, as it would after a restart.
+    Must(C_DestroyObject(session_, params));
+    EXPECT_EQ(session_.Encrypt(CKM_GOST28147_ECB, key, Bytes(8)).rv, CKR_DOMAIN_PARAMS_INVALID);
+    Must(session_.Create(GostParams(11, sbox_)).rv);
+    EXPECT_TRUE(GivesKnownAnswer(key));
+}
+
+TEST_F(GostKeyObject, OfTwoStoredSBoxesUnderOneNameTheFirstIndexRecordWins) {
+    Must(session_.Create(GostParams(12, other_)).rv);
+    Must(session_.Create(GostParams(11, sbox_)).rv);
     const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_, 11));
     EXPECT_TRUE(GivesKnownAnswer(key));
-    ExpectAttributes(key, {{CKA_GOST_SBOXES, SBoxName(11)}});
+
+    // Another program renames the older one to No. 11, and moves its record behind the other's.
+    const Bytes older = sim::PeekFile(2).value();
+    const std::string renamed = ToHex(older).replace(ToHex(older).find(ToHex(SBoxName(12))), 28, ToHex(SBoxName(11)));
+    planted::ChangeFile(2, FromHex(renamed));
+    ASSERT_EQ(sim::PeekFile(planted::kPublicIndex), planted::IndexFile({{9, 1, 2}, {9, 3, 4}}));
+    planted::ChangeFile(planted::kPublicIndex, planted::IndexFile({{9, 3, 4}, {9, 1, 2}}));
+    ExpireCaches();
+    EXPECT_EQ((*session_.Find(GostParams(11, other_).Without(CKA_GOST_SBOXES))).size(), 2U);
+    EXPECT_TRUE(GivesKnownAnswer(key));
+    Restart();
+    EXPECT_TRUE(GivesKnownAnswer(FindKey()));
 }
 
 TEST_F(GostKeyObject, FindsAStoredSBoxThatIsListedAfterIt) {

@@ -1,7 +1,11 @@
 // How a session runs its operations, whatever the mechanism: one at a time, on clones that it keeps for reuse.
+#include <functional>
+
 #include "tests/common/known_answers.h"
+#include "tests/host/dstu4145.h"
 #include "tests/host/fixture.h"
 #include "tests/host/gost.h"
+#include "tests/host/rsa.h"
 
 namespace test {
 namespace {
@@ -69,6 +73,69 @@ TEST_F(Operation, ItsStateCanBeNeitherSavedNorRestored) {
     EXPECT_EQ(session_.Finish(C_GetOperationState).rv, CKR_STATE_UNSAVEABLE);
     EXPECT_EQ(C_SetOperationState(session_, state.data(), 8, key_, CK_INVALID_HANDLE), CKR_STATE_UNSAVEABLE);
     EXPECT_EQ(*session_.Transform(C_Encrypt, known_.Hex("plain")), known_.Hex("cipher"));
+}
+
+TEST_F(Operation, EveryMechanismRefusesALengthBesideANullParameter) {
+    const KeyPair rsa = ImportRsaPair(session_, 1024, {{CKA_WRAP, true}}, {{CKA_UNWRAP, true}});
+    const KeyPair dstu = *GenerateDstuPair(session_, 257, {}, {{CKA_DERIVE, true}});
+    const CK_OBJECT_HANDLE extractable = *session_.Create(GostKey().With({{CKA_EXTRACTABLE, true}}));
+    // GOST mechanisms take one secret key, and the key agreement and signatures a DSTU 4145 pair.
+    const auto keysOf = [&](CK_MECHANISM_TYPE theType) {
+        const CK_MECHANISM_TYPE family = theType & ~CK_MECHANISM_TYPE{0xF};
+        if (family == 0x80420010) return KeyPair{key_, key_};
+        return family == 0x80420030 || family == 0x80420040 ? dstu : rsa;
+    };
+    const Template pairSize{{CKA_MODULUS_BITS, 1024}, {CKA_EC_PARAMS, DstuParams()}};
+    const Template made{{CKA_TOKEN, false}};
+    Bytes wrapped(44);
+    CK_OBJECT_HANDLE handle = 0;
+    CK_ULONG length = 0;
+    using Use = std::function<CK_RV(CK_MECHANISM*, const KeyPair&)>;
+    const std::pair<CK_FLAGS, Use> uses[] = {
+        {CKF_ENCRYPT, [&](auto* m, const KeyPair& k) { return C_EncryptInit(session_, m, k.publicKey); }},
+        {CKF_DECRYPT, [&](auto* m, const KeyPair& k) { return C_DecryptInit(session_, m, k.privateKey); }},
+        {CKF_SIGN, [&](auto* m, const KeyPair& k) { return C_SignInit(session_, m, k.privateKey); }},
+        {CKF_VERIFY, [&](auto* m, const KeyPair& k) { return C_VerifyInit(session_, m, k.publicKey); }},
+        {CKF_SIGN_RECOVER, [&](auto* m, const KeyPair& k) { return C_SignRecoverInit(session_, m, k.privateKey); }},
+        {CKF_VERIFY_RECOVER, [&](auto* m, const KeyPair& k) { return C_VerifyRecoverInit(session_, m, k.publicKey); }},
+        {CKF_DIGEST, [&](auto* m, const KeyPair&) { return C_DigestInit(session_, m); }},
+        {CKF_GENERATE,
+         [&](auto* m, const KeyPair&) { return C_GenerateKey(session_, m, made.Data(), made.Count(), &handle); }},
+        {CKF_GENERATE_KEY_PAIR,
+         [&](auto* m, const KeyPair&) {
+             return C_GenerateKeyPair(session_, m, pairSize.Data(), pairSize.Count(), made.Data(), made.Count(),
+                                      &handle, &handle);
+         }},
+        {CKF_WRAP,
+         [&](auto* m, const KeyPair& k) { return C_WrapKey(session_, m, k.publicKey, extractable, nullptr, &length); }},
+        {CKF_UNWRAP,
+         [&](auto* m, const KeyPair& k) {
+             return C_UnwrapKey(session_, m, k.privateKey, wrapped.data(), wrapped.size(), made.Data(), made.Count(),
+                                &handle);
+         }},
+        {CKF_DERIVE,
+         [&](auto* m, const KeyPair& k) {
+             return C_DeriveKey(session_, m, k.privateKey, made.Data(), made.Count(), &handle);
+         }},
+    };
+
+    CK_ULONG count = 0;
+    Must(C_GetMechanismList(0, nullptr, &count));
+    std::vector<CK_MECHANISM_TYPE> types(count);
+    Must(C_GetMechanismList(0, types.data(), &count));
+    for (const CK_MECHANISM_TYPE type : types) {
+        CK_MECHANISM_INFO info{};
+        Must(C_GetMechanismInfo(0, type, &info));
+        int tried = 0;
+        for (const auto& [flag, use] : uses) {
+            if ((info.flags & flag) == 0) continue;
+            // Taken for no parameter, this length would give the counter mode and CFB an IV of zeros.
+            CK_MECHANISM lost{type, nullptr, 8};
+            EXPECT_EQ(use(&lost, keysOf(type)), CKR_MECHANISM_PARAM_INVALID) << std::hex << type << " for " << flag;
+            ++tried;
+        }
+        EXPECT_GT(tried, 0) << std::hex << type;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 
+#include "tests/common/known_answers.h"
 #include "tests/host/gost.h"
 #include "tests/host/objects.h"
 #include "tests/host/test_clock.h"
@@ -235,18 +237,55 @@ private:
     int made_ = 0;
 };
 
-TEST(TwoProcesses, ChangeOneTokenAtOnceAndSeeEachOthersObjects) {
-    if (sim::PrivatePcscd::MustBeSkipped()) GTEST_SKIP() << sim::PrivatePcscd::kSkipReason;
-    const sim::PrivatePcscd pcscd;
-    Initialize();
-    PrepareToken();
-    Must(C_Finalize(nullptr));
+/// A token with both PINs behind a private pcscd, and the module not initialised.
+class TwoProcesses : public testing::Test {
+protected:
+    // libpcsclite looks for its service only once in a process, so the tests share one.
+    static void SetUpTestSuite() {
+        if (!sim::PrivatePcscd::MustBeSkipped()) pcscd_ = std::make_unique<sim::PrivatePcscd>();
+    }
+    static void TearDownTestSuite() { pcscd_.reset(); }
 
+    void SetUp() override {
+        if (!pcscd_) GTEST_SKIP() << sim::PrivatePcscd::kSkipReason;
+        Initialize();
+        PrepareToken();
+        Must(C_Finalize(nullptr));
+    }
+
+    static inline std::unique_ptr<sim::PrivatePcscd> pcscd_;
+};
+
+TEST_F(TwoProcesses, ChangeOneTokenAtOnceAndSeeEachOthersObjects) {
     Channel channel([](Channel& theParent) {
         Peer('b', theParent).Run();
         return !testing::Test::HasFailure();
     });
     Peer('a', channel).Run();
+    EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
+}
+
+TEST_F(TwoProcesses, ReadWhatTheOtherEncryptedUnderAKeyThatNamesItsSBox) {
+    const Bytes plain = ToBytes("what one process encrypts, the other decrypts");
+    const Mechanism counter{CKM_GOST28147_CNT, Bytes(8, 7)};
+    Channel channel([&](Channel& theParent) {
+        Initialize();
+        const Session session = *Session::Open();
+        Must(session.Login());
+        const Bytes cipher = FromHex(theParent.Receive().at(0));
+        EXPECT_EQ(*session.Decrypt(counter, session.FindOne({{CKA_CLASS, CKO_SECRET_KEY}}), cipher), plain);
+        Must(C_Finalize(nullptr));
+        return !testing::Test::HasFailure();
+    });
+    Initialize();
+    const Session session = *Session::Open();
+    Must(session.Login());
+    // Parameters that have gone leave their name free, in this process as in the other.
+    Must(C_DestroyObject(session, *session.Create(GostParams(11, SBox(2)).With({{CKA_TOKEN, false}}))));
+    Must(session.Create(GostParams(11, SBox(5))).rv);
+    const CK_OBJECT_HANDLE key = *session.Create(GostKey(Bytes(32, 0x5A), 11));
+    channel.Send({ToHex(*session.Encrypt(counter, key, plain))});
+    Must(C_Finalize(nullptr));
     EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cryptoki/cryptoki.h"
+#include "cryptoki/exception.h"
 #include "pel2/pel/buffer.h"
 
 namespace ulpk {
@@ -16,7 +17,12 @@ public:
     explicit MechanismArg(const CK_MECHANISM& theMechanism) : mechanism_(theMechanism) {}
 
     CK_MECHANISM_TYPE GetType() const { return GetMechanismType(mechanism_); }
-    bool HasParameter() const { return mechanism_.pParameter != nullptr; }
+    /// CKR_MECHANISM_PARAM_INVALID for a length beside a null pointer: taken for no parameter, it would turn a lost IV
+    /// into zeros.
+    bool HasParameter() const {
+        Require(mechanism_.pParameter != nullptr || mechanism_.ulParameterLen == 0, CKR_MECHANISM_PARAM_INVALID);
+        return mechanism_.pParameter != nullptr;
+    }
     /// The length as the host gave it, also beside a null pointer.
     CK_ULONG GetParameterLength() const { return mechanism_.ulParameterLen; }
     /// Empty when there is no pointer.

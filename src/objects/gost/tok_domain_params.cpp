@@ -1,8 +1,13 @@
-// The file layout of GOST domain parameters, and their registration.
+// The file layout of GOST domain parameters, and the names that they give S-boxes.
 #include "objects/gost/tok_domain_params.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "asn1/decode.h"
+#include "framework/slot/slot.h"
 #include "objects/gost/gost_support.h"
+#include "orbcrypt/dke.h"
 #include "orbcrypt/sboxes.h"
 
 namespace orb {
@@ -10,6 +15,33 @@ namespace {
 
 constexpr StoredLayout::Field kFields[] = {{CKA_GOST_SBOXES, StoredLayout::Presence::kAlways}, {CKA_LABEL}, {CKA_ID}};
 constexpr StoredLayout kLayout{StoredKind::kGostDomainParams, kDomainParamsFlags, kFields};
+
+using ParamsPtr = std::shared_ptr<const TokUAGostDomainParams>;
+
+/// The intact GOST domain parameters of the token's slot that bear the name. A half-loaded one may have lost it.
+std::vector<ParamsPtr> FindNamed(const Token& theToken, pel::ByteView theName) {
+    std::vector<ParamsPtr> named;
+    const std::shared_ptr<ulpk::Slot> slot = theToken.GetSlot();
+    if (!slot || theName.empty()) return named;
+    slot->ForEachObject(
+        [&](const ulpk::ObjectPtr& theObject) {
+            auto params = std::dynamic_pointer_cast<const TokUAGostDomainParams>(theObject);
+            if (params && params->IsIntact() && std::ranges::equal(pel::ByteView(params->GetId()), theName))
+                named.push_back(std::move(params));
+            return true;
+        },
+        nullptr);
+    return named;
+}
+
+/// Lower comes first: the built-in objects, then those on the token as their index lists them, public ones first,
+/// then the session objects in the order in which they were made.
+auto RankOf(const TokUAGostDomainParams& theParams) {
+    const ulpk::Lifetime lifetime = theParams.GetLifetime();
+    const int kind = lifetime == ulpk::Lifetime::kBuiltIn ? 0 : lifetime == ulpk::Lifetime::kToken ? 1 : 2;
+    return std::tuple(kind, theParams.GetDataFileIds().IsPrivate(), theParams.GetIndexPosition(),
+                      theParams.GetObjectHandle());
+}
 
 }  // namespace
 
@@ -45,17 +77,26 @@ void TokUAGostDomainParams::SetGostParams(pel::ByteView theParams) {
 
 void TokUAGostDomainParams::Create(const ulpk::TokenPtr& theOwner, ulpk::AttributeTemplate& theTemplate) {
     Init(theOwner, theTemplate);
-    RequireGostSupport(*RequireToken());
-    Register();
+    const std::shared_ptr<Token> token = RequireToken();
+    RequireGostSupport(*token);
+    // Another process may have given the name an S-box since this one last listed the token.
+    token->RefreshAllIfStale();
+    for (const ParamsPtr& other : FindNamed(*token, GetId())) {
+        ulpk::Require(other->GetNamedSBox() == GetNamedSBox(), CKR_TEMPLATE_INCONSISTENT, "The name has another S-box");
+    }
 }
 
-void TokUAGostDomainParams::Load() {
-    TokenStoredObject::Load();
-    Register();
+pel::BufferDynamic TokUAGostDomainParams::GetNamedSBox() const {
+    return pel::BufferDynamic(StripDkeHeader(GetGostParams()));
 }
 
-void TokUAGostDomainParams::Register() const {
-    RequireToken()->GetParamsStorage().Add(GetId(), GetKeyType(), GetGostParams());
+std::optional<pel::BufferDynamic> TokUAGostDomainParams::FindNamedSBox(const Token& theToken, pel::ByteView theName,
+                                                                       bool theTokenObjectsOnly) {
+    std::vector<ParamsPtr> named = FindNamed(theToken, theName);
+    if (theTokenObjectsOnly) std::erase_if(named, [](const ParamsPtr& params) { return !params->IsTokenObject(); });
+    if (named.empty()) return std::nullopt;
+    const auto first = std::ranges::min_element(named, {}, [](const ParamsPtr& params) { return RankOf(*params); });
+    return (*first)->GetNamedSBox();
 }
 
 void TokUAGostDomainParams::LinkAlgorithmId() {

@@ -1,6 +1,8 @@
 // A named S-box: one of the ten that are built in, or one that a host has created.
 #pragma once
 
+#include <optional>
+
 #include "objects/gost/generic_domain_params.h"
 #include "objects/key/stored_domain_params.h"
 
@@ -13,9 +15,13 @@ public:
     /// Gives a token that supports GOST keys one object for each standard S-box.
     static void AddBuiltIn(Token& theToken);
 
-    // Both make the S-box known to the token's keys.
+    /// CKR_TEMPLATE_INCONSISTENT when an object that exists gives the same name another S-box.
     void Create(const ulpk::TokenPtr& theOwner, ulpk::AttributeTemplate& theTemplate) override;
-    void Load() override;
+    /// The S-box that the objects of the slot give this name (a DER OBJECT IDENTIFIER), or nothing. Only objects that
+    /// exist give names, so the answer is the same after a restart and in another process. A token written elsewhere
+    /// may hold two S-boxes under one name: the object whose index record comes first wins.
+    static std::optional<pel::BufferDynamic> FindNamedSBox(const Token& theToken, pel::ByteView theName,
+                                                           bool theTokenObjectsOnly);
 
     pel::BufferDynamic GetId() const override { return GetField(CKA_ID); }
     void SetId(pel::ByteView theId) override;
@@ -27,7 +33,8 @@ public:
 
 private:
     const StoredLayout& GetLayout() const override;
-    void Register() const;
+    /// The S-box that this object gives its name.
+    pel::BufferDynamic GetNamedSBox() const;
 };
 
 }  // namespace orb

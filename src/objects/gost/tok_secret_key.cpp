@@ -2,6 +2,7 @@
 #include "objects/gost/tok_secret_key.h"
 
 #include "objects/gost/gost_support.h"
+#include "objects/gost/tok_domain_params.h"
 #include "orbcrypt/dke.h"
 #include "token/storage/storage_guards.h"
 
@@ -10,9 +11,6 @@ namespace {
 
 constexpr uint32_t kFlags = kProtectedKeyFlags | kFlagEncrypt | kFlagVerify | kFlagWrap | kFlagTrusted;
 constexpr StoredLayout kLayout{StoredKind::kGostSecretKey, kFlags, kKeyFields<CKA_GOST_SBOXES>};
-
-/// No attribute, and not saved. As a field, the S-box in use follows its attribute through copies and refreshes.
-constexpr CK_ATTRIBUTE_TYPE kDkeField = CKA_VENDOR_DEFINED;
 
 }  // namespace
 
@@ -30,7 +28,6 @@ const StoredLayout& TokUAGostSecretKey::GetLayout() const {
 
 void TokUAGostSecretKey::InitDefaults() {
     SetField(CKA_GOST_SBOXES, GostSBoxTables.front());
-    SetField(kDkeField, kDefaultDke);
 }
 
 void TokUAGostSecretKey::Create(const ulpk::TokenPtr& theOwner, ulpk::AttributeTemplate& theTemplate) {
@@ -53,40 +50,46 @@ void TokUAGostSecretKey::SetValue(pel::ByteView theValue) {
     SetLazyValue(theValue);
 }
 
-pel::BufferDynamic TokUAGostSecretKey::ResolveDke(pel::ByteView theParams) const {
+pel::BufferDynamic TokUAGostSecretKey::ResolveDke(pel::ByteView theParams, CK_RV theFailure) const {
     pel::BufferDynamic dke;
     if (DecodeDke(theParams, dke, CKR_ATTRIBUTE_VALUE_INVALID)) return dke;
-    const pel::BufferDynamic named = RequireToken()->GetParamsStorage().Lookup(theParams, GetKeyType());
-    ulpk::Require(!named.empty(), CKR_ATTRIBUTE_VALUE_INVALID);
-    return pel::BufferDynamic(StripDkeHeader(named));
+    // A name is looked up each time: what a token key does now, it must do after a restart too.
+    std::optional<pel::BufferDynamic> named =
+        TokUAGostDomainParams::FindNamedSBox(*RequireToken(), theParams, IsTokenObject());
+    ulpk::Require(named.has_value(), theFailure);
+    return std::move(*named);
 }
 
 void TokUAGostSecretKey::SetGostParams(pel::ByteView theParams) {
-    SetField(kDkeField, ResolveDke(theParams));
+    ResolveDke(theParams, CKR_ATTRIBUTE_VALUE_INVALID);
     SetField(CKA_GOST_SBOXES, theParams);
 }
 
-pel::BufferDynamic TokUAGostSecretKey::GetDke() const {
-    return GetField(kDkeField);
+void TokUAGostSecretKey::Save() {
+    // A creation or copy may have made a session key's name a token key's.
+    if (IsNew()) ResolveDke(GetGostParams(), CKR_ATTRIBUTE_VALUE_INVALID);
+    StoredProtectedKey::Save();
 }
 
 TokUAGostSecretKey::Material TokUAGostSecretKey::GetMaterial() const {
     Material material = ReadMaterial();
     ulpk::Require(material.keyValue.size() == kGostKeySize, CKR_KEY_SIZE_RANGE, "Key value size != 32");
+    // The domain parameters that gave the name may have gone since the key took it.
+    material.dke = ResolveDke(material.gostParams, CKR_DOMAIN_PARAMS_INVALID);
     return material;
 }
 
 TokUAGostSecretKey::Material TokUAGostSecretKey::ReadMaterial() const {
     // Each operation starts here, so it must not wait for another session's device call while all is in memory.
-    constexpr CK_ATTRIBUTE_TYPE kMaterialFields[] = {kDkeField, CKA_GOST_SBOXES};
-    if (std::optional<CachedValues> cached = ReadCached(kMaterialFields)) {
-        return {std::move(cached->value), std::move(cached->fields[0]), std::move(cached->fields[1])};
-    }
+    constexpr CK_ATTRIBUTE_TYPE kMaterialFields[] = {CKA_GOST_SBOXES};
+    if (std::optional<CachedValues> cached = ReadCached(kMaterialFields))
+        return {.keyValue = std::move(cached->value), .dke = {}, .gostParams = std::move(cached->fields[0])};
     // Every change of a key holds the storage's lock, so a new value never meets an old S-box here.
     const std::shared_ptr<Token> token = RequireToken();
     const TokenStorage::OperationGuard guard(token->GetStorage());
-    // The value comes first: reading it from the token may refresh the other two.
-    return {GetValue(), GetDke(), GetGostParams()};
+    // The value comes first: reading it from the token may refresh the attribute.
+    qor::SafeBuffer value = GetValue();
+    return {.keyValue = std::move(value), .dke = {}, .gostParams = GetGostParams()};
 }
 
 void TokUAGostSecretKey::LinkAlgorithmId() {

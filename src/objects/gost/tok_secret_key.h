@@ -27,9 +27,10 @@ public:
     ulpk::ObjectPtr Copy() const override;
 
     pel::BufferDynamic GetGostParams() const override { return GetField(CKA_GOST_SBOXES); }
+    /// A name must be given by domain parameters that exist; for a token key, by a token object.
     void SetGostParams(pel::ByteView theParams) override;
-    /// The S-box that GetGostParams holds or names. Its size is checked only when a mechanism expands it.
-    pel::BufferDynamic GetDke() const;
+    /// A new token key must not name an S-box that would be gone after a restart.
+    void Save() override;
     qor::SafeBuffer GetValue() const override { return GetLazyValue(); }
     void SetValue(pel::ByteView theValue) override;
     qor::SafeBuffer GetKeyValue() const override { return GetValue(); }
@@ -56,7 +57,9 @@ public:
 private:
     const StoredLayout& GetLayout() const override;
     Material ReadMaterial() const;
-    pel::BufferDynamic ResolveDke(pel::ByteView theParams) const;
+    /// The S-box that the attribute holds or names, as the token's objects are now. Its size is checked only when a
+    /// mechanism expands it. theFailure when nothing has that name.
+    pel::BufferDynamic ResolveDke(pel::ByteView theParams, CK_RV theFailure) const;
 };
 
 using GostKeyPtr = std::shared_ptr<TokUAGostSecretKey>;
