@@ -1,6 +1,7 @@
 // GOST keys and domain parameters as objects: their attributes, their S-boxes and their files.
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "tests/common/known_answers.h"
 #include "tests/host/dstu4145.h"
@@ -85,6 +86,8 @@ TEST_F(GostKeyObject, RefusesWrongAttributesAtCreationAndLater) {
         Attribute attribute;
         CK_RV atCreation;
         CK_RV later;
+        /// When a copy's template answers otherwise than a change.
+        std::optional<CK_RV> inACopy = std::nullopt;
     };
     const Case cases[] = {
         {{CKA_VALUE, Bytes(31)}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_VALUE_INVALID},
@@ -101,11 +104,11 @@ TEST_F(GostKeyObject, RefusesWrongAttributesAtCreationAndLater) {
         {{CKA_UNWRAP_TEMPLATE, ""}, CKR_ATTRIBUTE_TYPE_INVALID, CKR_ATTRIBUTE_READ_ONLY},
         {{CKA_TRUSTED, true}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_READ_ONLY},
         {{CKA_DERIVE, true}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY},
-        // A key made from a known value has never been safe, and may say only that.
+        // A key made from a known value has never been safe, and may say only that; so may its copy.
         {{CKA_ALWAYS_SENSITIVE, true}, CKR_ATTRIBUTE_READ_ONLY, CKR_ATTRIBUTE_READ_ONLY},
         {{CKA_NEVER_EXTRACTABLE, true}, CKR_ATTRIBUTE_READ_ONLY, CKR_ATTRIBUTE_READ_ONLY},
-        {{CKA_ALWAYS_SENSITIVE, false}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY},
-        {{CKA_NEVER_EXTRACTABLE, false}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_ALWAYS_SENSITIVE, false}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY, CKR_OK},
+        {{CKA_NEVER_EXTRACTABLE, false}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY, CKR_OK},
         // These three move only towards safety.
         {{CKA_SENSITIVE, false}, CKR_OK, CKR_ATTRIBUTE_VALUE_INVALID},
         {{CKA_EXTRACTABLE, true}, CKR_OK, CKR_ATTRIBUTE_VALUE_INVALID},
@@ -115,11 +118,11 @@ TEST_F(GostKeyObject, RefusesWrongAttributesAtCreationAndLater) {
         {{CKA_WRAP_WITH_TRUSTED, true}, CKR_OK, CKR_OK},
     };
     const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_, known_.Number("sbox")));
-    for (const auto& [attribute, atCreation, later] : cases) {
+    for (const auto& [attribute, atCreation, later, inACopy] : cases) {
         SCOPED_TRACE(attribute.type);
         EXPECT_EQ(session_.Create(GostKey().With({attribute})).rv, atCreation);
         EXPECT_EQ(session_.Set(key, {attribute}), later);
-        EXPECT_EQ(session_.Copy(key, {{CKA_TOKEN, false}, attribute}).rv, later);
+        EXPECT_EQ(session_.Copy(key, {{CKA_TOKEN, false}, attribute}).rv, inACopy.value_or(later));
     }
     EXPECT_TRUE(GivesKnownAnswer(key));
     ExpectAttributes(key, {{CKA_SENSITIVE, true}, {CKA_WRAP_WITH_TRUSTED, true}});
@@ -208,7 +211,8 @@ TEST_F(GostKeyObject, TellsWhetherItWasAlwaysSafeAndNoTemplateForgesThat) {
     const CK_OBJECT_HANDLE generated = *session_.GenerateKey(CKM_GOST28147_KEY_GEN, safe);
     ExpectAttributes(generated, alwaysSafe);
     ExpectAttributes(*session_.GenerateKey(CKM_GOST28147_KEY_GEN, open_), neverSafe.With({{CKA_SENSITIVE, false}}));
-    ExpectAttributes(*session_.Copy(generated, {{CKA_TOKEN, false}}), alwaysSafe);
+    // A copy keeps its source's history, and its template may repeat it.
+    ExpectAttributes(*session_.Copy(generated, alwaysSafe.With(session_only_)), alwaysSafe);
     // A template may repeat the history, and say nothing else.
     Must(session_.GenerateKey(CKM_GOST28147_KEY_GEN, safe.With(alwaysSafe)).rv);
     EXPECT_EQ(session_.GenerateKey(CKM_GOST28147_KEY_GEN, alwaysSafe).rv, CKR_ATTRIBUTE_READ_ONLY);

@@ -99,20 +99,35 @@ TEST_F(Random, IsSeededWithAtMost64BytesAndKeepsItsPool) {
 }
 
 TEST_F(Random, LeftOverFromTheUsersLoginIsNotForWhoeverComesAfterIt) {
-    const std::function<void()> endings[] = {
-        [&] { Must(C_Logout(session_)); },
-        [&] { Must(session_.Login(CKU_SO, kSoPin)); },
+    struct Ending {
+        std::function<void()> end;
+        std::function<void()> loginAgain;
+    };
+    const auto login = [&] { Must(session_.Login()); };
+    const Ending endings[] = {
+        {[&] { Must(C_Logout(session_)); }, login},
+        {[&] { Must(session_.Login(CKU_SO, kSoPin)); },
+         [&] {
+             Must(C_Logout(session_));
+             login();
+         }},
         // The token has forgotten the device session, and the login with it.
-        [&] {
-            sim::DropDeviceSessions();
-            ExpireCaches();
-        },
+        {[&] {
+             sim::DropDeviceSessions();
+             ExpireCaches();
+         },
+         login},
     };
     for (size_t i = 0; i < std::size(endings); ++i) {
         Restart();
         Must(GenerateRandom(session_, 1).rv);
-        endings[i]();
+        endings[i].end();
         EXPECT_EQ(GenerateRandom(session_, 1).rv, CKR_USER_NOT_LOGGED_IN) << "ending " << i;
+        // Nor for the next login: the pool went with the first, and the token gives a new block.
+        endings[i].loginAgain();
+        TakeCommands();
+        Must(GenerateRandom(session_, 1).rv);
+        EXPECT_THAT(TakeCommands(), testing::Contains(command::kRandom)) << "ending " << i;
     }
 }
 

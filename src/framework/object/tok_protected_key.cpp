@@ -9,12 +9,18 @@ namespace {
 using Key = TokProtectedKey;
 
 /// The key's history sets these two; a host's template may only agree with it (CheckHistory). The token's file tells
-/// the history of a stored key.
+/// the history of a stored key, and a copy has its source's, which the copy's template may repeat. Nothing changes
+/// them later.
 template <auto Getter, auto Setter>
 constexpr AttributeRule HistoryAttribute(CK_ATTRIBUTE_TYPE theType) {
-    return Attribute<Getter>(theType).ReadOnly().OnInit([](TokObject& key, const AttributeHolder& entry) {
-        if (entry.IsStored()) rule::Set<Setter>(key, entry);
-    });
+    return Attribute<Getter>(theType)
+        .OnInit([](TokObject& key, const AttributeHolder& entry) {
+            if (entry.IsStored()) rule::Set<Setter>(key, entry);
+        })
+        .OnChange([](TokObject& key, const AttributeHolder& entry) {
+            const bool repeatsInACopy = static_cast<const Key&>(key).IsCopying() && rule::Equals<Getter>(key, entry);
+            return repeatsInACopy ? CKR_OK : CKR_ATTRIBUTE_READ_ONLY;
+        });
 }
 
 constexpr AttributeRule kRules[] = {
