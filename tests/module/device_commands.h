@@ -16,6 +16,7 @@ inline constexpr uint8_t kLogout = 0x39;
 inline constexpr uint8_t kReadLoginState = 0x3A;
 inline constexpr uint8_t kRandom = 0xA1;
 inline constexpr uint8_t kSign = 0xA4;
+inline constexpr uint8_t kEncrypt = 0xA8;
 inline constexpr uint8_t kLoadKey = 0xB0;
 
 /// The next theTimes commands of that kind end with the transport's code and never reach the token.

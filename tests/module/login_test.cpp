@@ -1,6 +1,7 @@
 // Initialising a token, its PINs, and logging in and out.
 #include "tests/host/fixture.h"
 #include "tests/host/inquiries.h"
+#include "tests/host/rsa.h"
 #include "tests/module/device_commands.h"
 
 namespace test {
@@ -9,6 +10,8 @@ namespace {
 using testing::Contains;
 using testing::Each;
 
+/// The token's code for a device session that it does not know.
+constexpr uint32_t kNoSuchSession = 1312;
 constexpr CK_FLAGS kBlank = CKF_RNG | CKF_LOGIN_REQUIRED;
 constexpr CK_FLAGS kReady = kBlank | CKF_TOKEN_INITIALIZED | CKF_USER_PIN_INITIALIZED;
 
@@ -174,6 +177,12 @@ TEST_F(Login, OfTheSoKeepsItsPinForAsLongAsItLasts) {
             sim::DropDeviceSessions();
             ExpireCaches();
             session_.Find({});
+        },
+        // A command that the token refuses for want of a device session.
+        [&] {
+            const CK_OBJECT_HANDLE key = *session_.Create(RsaPublicKey().With({{CKA_TOKEN, false}}));
+            command::Fail(command::kEncrypt, kNoSuchSession);
+            EXPECT_EQ(session_.Encrypt(CKM_RSA_PKCS, key, ToBytes("abc")).rv, CKR_SESSION_HANDLE_INVALID);
         },
         [&] { EXPECT_EQ(session_.Login(CKU_USER, "not the PIN"), CKR_PIN_INCORRECT); },
     };

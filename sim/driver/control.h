@@ -1,0 +1,12 @@
+// What a test may ask of the reader driver, through SCardControl on a connection to its reader.
+#pragma once
+
+#include <cstdint>
+
+namespace sim::driver {
+
+/// SCARD_CTL_CODE(0x5100). Its input is two bytes, a command byte and a status: the next command of that kind gets
+/// the status from the token, which never sees it.
+inline constexpr uint32_t kRefuseNext = 0x42000000 + 0x5100;
+
+}  // namespace sim::driver
