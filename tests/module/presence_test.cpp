@@ -61,6 +61,7 @@ TEST_F(Presence, ANoticedRemovalClosesTheSessionsOfTheToken) {
     ExpireCaches();
     Must(GetSlotInfo().rv);
     EXPECT_EQ(GetSessionInfo(other).rv, CKR_SESSION_HANDLE_INVALID);
+    EXPECT_EQ(GenerateRandom(other, 1).rv, CKR_SESSION_HANDLE_INVALID) << "the session is still open";
     EXPECT_THAT(C_CloseSession(other), testing::AnyOf(CKR_OK, CKR_SESSION_HANDLE_INVALID));
     EXPECT_EQ(C_CloseSession(other), CKR_SESSION_HANDLE_INVALID) << "the session is still in the table";
     EXPECT_EQ(C_CloseAllSessions(0), CKR_OK);
