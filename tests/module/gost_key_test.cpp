@@ -288,6 +288,22 @@ TEST_F(GostKeyObject, ANameNeverGivesTwoSBoxes) {
     Must(session_.Create(GostParams(3, SBox(3))).rv);
 }
 
+// Without the user's login the private objects are out of sight, and a session key would change its S-box as soon as
+// they came back.
+TEST_F(GostKeyObject, ANameIsGivenOnlyWhereEveryNameIsInSight) {
+    Must(session_.Create(GostParams(11, sbox_).With({{CKA_PRIVATE, true}})).rv);
+    Restart();
+    const Template sessionParams = GostParams(11, other_).With(session_only_);
+    Must(C_Logout(session_));
+    EXPECT_EQ(session_.Create(sessionParams).rv, CKR_USER_NOT_LOGGED_IN);
+    Must(session_.Login(CKU_SO, kSoPin));
+    EXPECT_EQ(session_.Create(sessionParams).rv, CKR_USER_NOT_LOGGED_IN);
+    Must(session_.Create(GostParams(11, other_).With(session_only_).Without(CKA_ID)).rv);
+    Must(session_.Login());
+    EXPECT_EQ(session_.Create(sessionParams).rv, CKR_TEMPLATE_INCONSISTENT);
+    EXPECT_TRUE(GivesKnownAnswer(*session_.Create(GostKey(value_, 11).With(session_only_))));
+}
+
 TEST_F(GostKeyObject, ATokenKeyNamesOnlyAnSBoxThatATokenObjectHolds) {
     const CK_OBJECT_HANDLE params = *session_.Create(GostParams(11, sbox_).With(session_only_));
     const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_, 11).With(session_only_));

@@ -79,6 +79,9 @@ void TokUAGostDomainParams::Create(const ulpk::TokenPtr& theOwner, ulpk::Attribu
     Init(theOwner, theTemplate);
     const std::shared_ptr<Token> token = RequireToken();
     RequireGostSupport(*token);
+    // The private objects' names are seen only under the user's login, and one of them may be this name.
+    const bool mayHideNames = token->IsUserPinInitialized() && !token->IsUserLoggedIn();
+    ulpk::Require(GetId().empty() || !mayHideNames, CKR_USER_NOT_LOGGED_IN, "Private names are out of sight");
     // Another process may have given the name an S-box since this one last listed the token.
     token->RefreshAllIfStale();
     for (const ParamsPtr& other : FindNamed(*token, GetId())) {

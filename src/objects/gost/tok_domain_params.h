@@ -15,7 +15,8 @@ public:
     /// Gives a token that supports GOST keys one object for each standard S-box.
     static void AddBuiltIn(Token& theToken);
 
-    /// CKR_TEMPLATE_INCONSISTENT when an object that exists gives the same name another S-box.
+    /// CKR_TEMPLATE_INCONSISTENT when an object that exists gives the same name another S-box, and
+    /// CKR_USER_NOT_LOGGED_IN for a name while private objects may hold it out of sight.
     void Create(const ulpk::TokenPtr& theOwner, ulpk::AttributeTemplate& theTemplate) override;
     /// The S-box that the objects of the slot give this name (a DER OBJECT IDENTIFIER), or nothing. Only objects that
     /// exist give names, so the answer is the same after a restart and in another process. A token written elsewhere
