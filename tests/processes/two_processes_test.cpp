@@ -254,6 +254,9 @@ protected:
         Must(C_Finalize(nullptr));
     }
 
+    // A story that stopped halfway would leave its sessions open, and the next one's C_InitToken would fail on them.
+    void TearDown() override { C_Finalize(nullptr); }
+
     static inline std::unique_ptr<sim::PrivatePcscd> pcscd_;
 };
 

@@ -76,10 +76,20 @@ bool TokenStorage::IsOwnReader() {
 std::optional<std::string> TokenStorage::GetReaderAttributeD(uint32_t theId) {
     AnswerArea value{};
     size_t length = 0;
-    const uint32_t code = Send([&] {
-        length = value.size();
-        return device_->GetAttrib(theId, value.data(), &length);
-    });
+    const auto read = [&] {
+        return Send([&] {
+            length = value.size();
+            return device_->GetAttrib(theId, value.data(), &length);
+        });
+    };
+    uint32_t code = read();
+    // pcsc-lite refuses an attribute at once while another application holds a transaction, where every other call
+    // waits for it to end. Beginning a transaction of our own waits likewise; without it, a token that is merely busy
+    // would pass for a foreign one, with no PIN, until the next connection.
+    if (code == pel::kScardSharingViolation) {
+        const TransactionCounter turn(*this);
+        code = read();
+    }
     if (std::ranges::count(kAttributeUnavailable, code) != 0) return std::nullopt;
     CheckStatus(code);
     return std::string(value.begin(), value.begin() + length);
