@@ -104,11 +104,6 @@ CK_RV Initialize(const char* theSettings) {
     return C_SetLibraryAttributes(&attribute, 1);
 }
 
-void FinalizeFully() {
-    while (C_Finalize(nullptr) == CKR_OK) {
-    }
-}
-
 void ExerciseObjects(const Session& theSession) {
     const auto found = theSession.Find({});
     if (found.rv != CKR_OK) return;

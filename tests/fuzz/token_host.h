@@ -2,6 +2,7 @@
 // walk that reads and uses whatever objects a session sees.
 #pragma once
 
+#include "tests/host/fixture.h"
 #include "tests/host/session.h"
 
 namespace fuzz {
@@ -69,8 +70,8 @@ void StartWithPreparedToken();
 
 /// With the system's locks and these settings, if any.
 CK_RV Initialize(const char* theSettings = nullptr);
-/// Until the module says it is not initialised, so that no input leaves anything behind for the next.
-void FinalizeFully();
+/// So that no input leaves anything behind for the next.
+using test::FinalizeFully;
 
 /// For each object that the session finds: reads its attributes, signs, verifies and enciphers with it, labels,
 /// copies and finally destroys it. Every failure is the token's or the input's, and is passed over.

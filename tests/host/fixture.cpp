@@ -2,14 +2,11 @@
 #include "tests/host/fixture.h"
 
 namespace test {
-namespace {
 
 void FinalizeFully() {
     while (C_Finalize(nullptr) == CKR_OK) {
     }
 }
-
-}  // namespace
 
 BlankTokenTest::BlankTokenTest() {
     sim::StartOver();

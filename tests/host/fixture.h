@@ -9,6 +9,9 @@
 
 namespace test {
 
+/// Ends every C_Initialize that is still counted.
+void FinalizeFully();
+
 /// One reader with a blank token, and a module that is not initialised yet.
 class BlankTokenTest : public testing::Test {
 protected:

@@ -260,8 +260,7 @@ TEST_F(DstuSignature, DestructionRefusesAtOnceWhatNoOtherThreadCouldEnd) {
     for (const bool hasThreads : {true, false}) {
         SCOPED_TRACE(hasThreads);
         if (!hasThreads) {
-            while (C_Finalize(nullptr) == CKR_OK) {
-            }
+            FinalizeFully();
             Must(C_Initialize(nullptr));
             session_ = *Session::Open();
             Must(session_.Login());
