@@ -4,13 +4,12 @@
 #include "tests/host/gost.h"
 #include "tests/host/objects.h"
 #include "tests/host/planted.h"
+#include "tests/module/device_commands.h"
 
 namespace test {
 namespace {
 
 using namespace planted;
-
-constexpr uint32_t kCommunicationError = 0x80100013;
 
 class DamagedFiles : public TokenTest {
 protected:
@@ -31,7 +30,7 @@ protected:
         constexpr size_t kFileField = 4 + 1 + 2 + 32;  // Header, a short Lc, the body's mark and command, the session.
         sim::BeforeApdu(sim::kEveryApdu, [theFile, isDone = false](sim::Exchange& exchange) mutable {
             if (isDone || exchange.command != kWrite || exchange.apdu[kFileField] != theFile) return;
-            exchange.transportError = kCommunicationError;
+            exchange.transportError = command::kCommunicationError;
             isDone = true;
         });
     }

@@ -8,8 +8,6 @@ namespace test {
 namespace {
 
 constexpr uint32_t kResetCard = 0x80100068;
-constexpr uint32_t kCommunicationError = 0x80100013;
-constexpr uint32_t kNoSuchSession = 1312;
 
 using CardReset = TokenTest;
 
@@ -67,13 +65,13 @@ TEST_F(DeviceSession, ThatIsLostTakesTheLoginWithIt) {
 
 TEST_F(DeviceSession, ThatIsLostFailsTheSignatureOrImportInProgress) {
     const CK_OBJECT_HANDLE key = *session_.Create(RsaPrivateKey());
-    command::Fail(command::kSign, kNoSuchSession);
+    command::Fail(command::kSign, command::kNoSuchSession);
     EXPECT_EQ(session_.Sign(CKM_RSA_PKCS, key, ToBytes("abc")).rv, CKR_SESSION_HANDLE_INVALID);
     Must(session_.Login());
     EXPECT_EQ(session_.Sign(CKM_RSA_PKCS, key, ToBytes("abc")).rv, CKR_OK);
     EXPECT_EQ(sim::GetUsage().deviceSessions, 1U);
 
-    command::Fail(command::kLoadKey, kNoSuchSession);
+    command::Fail(command::kLoadKey, command::kNoSuchSession);
     EXPECT_EQ(session_.Create(RsaPrivateKey()).rv, CKR_USER_NOT_LOGGED_IN);
 }
 
@@ -89,13 +87,13 @@ TEST_F(DeviceSession, IsOpenedAgainByALoginButNotForEver) {
 
 TEST_F(DeviceSession, ThatFailsToCloseIsClosedByTheNextLoginOrConnectionToThatToken) {
     Must(C_Logout(session_));
-    command::Fail(command::kCloseSession, kCommunicationError);
+    command::Fail(command::kCloseSession, command::kCommunicationError);
     EXPECT_EQ(C_CloseSession(session_), CKR_OK);
     EXPECT_EQ(sim::GetUsage().deviceSessions, 1U);
     Must((*Session::Open()).Login());
     EXPECT_EQ(sim::GetUsage().deviceSessions, 1U) << "only the new one";
 
-    command::Fail(command::kCloseSession, kCommunicationError);
+    command::Fail(command::kCloseSession, command::kCommunicationError);
     Must(C_Finalize(nullptr));
     sim::AddReader();
     Initialize();
@@ -112,13 +110,13 @@ TEST_F(DeviceSession, ThatFailToCloseAreKeptHoweverManyUntilTheirTokensHaveClose
     Must(ListSlots().rv);
     for (CK_SLOT_ID slot = 1; slot < kTokens; ++slot) Must((*Session::Open(slot)).Find({}).rv);
     EXPECT_EQ(sim::GetUsage().deviceSessions, kTokens);
-    command::Fail(command::kCloseSession, kCommunicationError, kTokens);
+    command::Fail(command::kCloseSession, command::kCommunicationError, kTokens);
     Must(C_Finalize(nullptr));
     EXPECT_EQ(sim::GetUsage().deviceSessions, kTokens);
 
     // The first token cannot close its own at once either.
     Initialize();
-    command::Fail(command::kCloseSession, kCommunicationError);
+    command::Fail(command::kCloseSession, command::kCommunicationError);
     for (CK_SLOT_ID slot = 0; slot < kTokens; ++slot) Must(GetTokenInfo(slot).rv);
     EXPECT_EQ(sim::GetUsage().deviceSessions, 1U);
     Must(C_Finalize(nullptr));
@@ -144,7 +142,7 @@ TEST_F(DeviceCode, BecomesTheReturnValueOfTheCall) {
         {{0x80090006}, CKR_SIGNATURE_INVALID},
         {{0x8010002A}, CKR_PIN_INCORRECT},
         {{22, 1359, 1638, 8398, 0x80090008, 0x8010001E}, CKR_DEVICE_ERROR},
-        {{kNoSuchSession}, CKR_SESSION_HANDLE_INVALID},
+        {{command::kNoSuchSession}, CKR_SESSION_HANDLE_INVALID},
     };
     for (const auto& [codes, expected] : table) {
         for (const uint32_t code : codes) {
@@ -165,9 +163,9 @@ TEST_F(DeviceCode, ForALongerSignatureIsBelievedOnce) {
 }
 
 TEST_F(DeviceCode, OfATransactionFailsOnlyTheCallThatCouldNotBeginIt) {
-    sim::FailNext(sim::Call::kBeginTransaction, kCommunicationError);
+    sim::FailNext(sim::Call::kBeginTransaction, command::kCommunicationError);
     EXPECT_EQ(session_.SetPin(kUserPin, kUserPin), CKR_DEVICE_ERROR);
-    sim::FailNext(sim::Call::kEndTransaction, kCommunicationError);
+    sim::FailNext(sim::Call::kEndTransaction, command::kCommunicationError);
     EXPECT_EQ(session_.SetPin(kUserPin, kUserPin), CKR_OK);
 
     // A storage that had stayed busy would pass for present.

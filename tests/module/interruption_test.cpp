@@ -13,6 +13,7 @@
 #include "tests/host/objects.h"
 #include "tests/host/planted.h"
 #include "tests/host/rsa.h"
+#include "tests/module/device_commands.h"
 
 namespace test {
 namespace {
@@ -182,9 +183,7 @@ bool IsIndexOrRevision(int theId) {
 
 /// A command that needs more of the token's memory: it makes a file or a key file, or writes past a file's end.
 bool IsGrowing(const sim::Exchange& theExchange) {
-    constexpr uint8_t kGenerateKeyPair = 0xA2;
-    constexpr uint8_t kLoadKey = 0xB0;
-    if (theExchange.command == kGenerateKeyPair || theExchange.command == kLoadKey) return true;
+    if (theExchange.command == command::kGenerateKeyPair || theExchange.command == command::kLoadKey) return true;
     const std::optional<FileCommand> command = FileCommandOf(theExchange.command, theExchange.apdu);
     if (!command || theExchange.command == planted::kDelete) return false;
     return theExchange.command == planted::kCreate ||

@@ -10,8 +10,6 @@ namespace {
 using testing::Contains;
 using testing::Each;
 
-/// The token's code for a device session that it does not know.
-constexpr uint32_t kNoSuchSession = 1312;
 constexpr CK_FLAGS kBlank = CKF_RNG | CKF_LOGIN_REQUIRED;
 constexpr CK_FLAGS kReady = kBlank | CKF_TOKEN_INITIALIZED | CKF_USER_PIN_INITIALIZED;
 
@@ -129,7 +127,7 @@ TEST_F(Login, HoldsForAllSessionsUntilTheLogout) {
 }
 
 TEST_F(Login, EndsEvenWhenTheTokenFailsToLogOut) {
-    command::Fail(command::kLogout, 0x80100013);
+    command::Fail(command::kLogout, command::kCommunicationError);
     EXPECT_EQ(C_Logout(session_), CKR_DEVICE_ERROR);
     ExpireCaches();
     EXPECT_EQ(StateOf(session_), CKS_RW_PUBLIC_SESSION);
@@ -181,7 +179,7 @@ TEST_F(Login, OfTheSoKeepsItsPinForAsLongAsItLasts) {
         // A command that the token refuses for want of a device session.
         [&] {
             const CK_OBJECT_HANDLE key = *session_.Create(RsaPublicKey().With({{CKA_TOKEN, false}}));
-            command::Fail(command::kEncrypt, kNoSuchSession);
+            command::Fail(command::kEncrypt, command::kNoSuchSession);
             EXPECT_EQ(session_.Encrypt(CKM_RSA_PKCS, key, ToBytes("abc")).rv, CKR_SESSION_HANDLE_INVALID);
         },
         [&] { EXPECT_EQ(session_.Login(CKU_USER, "not the PIN"), CKR_PIN_INCORRECT); },

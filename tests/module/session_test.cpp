@@ -133,7 +133,7 @@ TEST_F(Random, LeftOverFromTheUsersLoginIsNotForWhoeverComesAfterIt) {
 
 TEST_F(Random, ThatIsRefusedLeavesTheBufferAsItWas) {
     Must(GenerateRandom(session_, 1).rv);
-    command::Fail(command::kRandom, 0x80100013);
+    command::Fail(command::kRandom, command::kCommunicationError);
     Bytes buffer(40, 0xEE);
     EXPECT_EQ(C_GenerateRandom(session_, buffer.data(), 40), CKR_DEVICE_ERROR);
     EXPECT_EQ(buffer, Bytes(40, 0xEE));

@@ -1,6 +1,7 @@
 // Readers as slots: the list, the information, and readers that come and go.
 #include "tests/host/fixture.h"
 #include "tests/host/inquiries.h"
+#include "tests/module/device_commands.h"
 
 namespace test {
 namespace {
@@ -9,7 +10,6 @@ constexpr uint32_t kVendorName = 0x10100;
 constexpr uint32_t kReaderVersion = 0x10102;
 constexpr uint32_t kFriendlyName = 0x7FFF0003;
 constexpr uint32_t kReaderUnavailable = 0x80100017;
-constexpr uint32_t kCommunicationError = 0x80100013;
 constexpr uint32_t kSharingViolation = 0x8010000B;
 constexpr CK_FLAGS kEmptySlot = CKF_REMOVABLE_DEVICE | CKF_HW_SLOT;
 
@@ -153,7 +153,7 @@ TEST_F(Slots, AnAttributeThatIsMissingCostsNothingAndOneThatFailsCostsTheSession
     EXPECT_EQ(Flags(), kEmptySlot | CKF_TOKEN_PRESENT);
     EXPECT_EQ(GetSessionInfo(session).rv, CKR_OK);
 
-    sim::FailNext(sim::Call::kGetAttrib, kCommunicationError);
+    sim::FailNext(sim::Call::kGetAttrib, command::kCommunicationError);
     EXPECT_EQ(Flags(), kEmptySlot | CKF_TOKEN_PRESENT);
     EXPECT_EQ(GetSessionInfo(session).rv, CKR_SESSION_HANDLE_INVALID);
 }
