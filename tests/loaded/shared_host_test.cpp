@@ -10,7 +10,7 @@ namespace {
 
 constexpr CK_C_INITIALIZE_ARGS kSystemLocks{nullptr, nullptr, nullptr, nullptr, CKF_OS_LOCKING_OK, nullptr};
 
-class PartsOfAHost : public PreparedTokenTest {
+class SharedHost : public PreparedTokenTest {
 protected:
     /// Each of the two loads the module for itself.
     const Module first_;
@@ -46,7 +46,7 @@ void WorkOnEightThreads(const Module& theModule) {
     for (size_t thread = 0; thread < kThreads; ++thread) threads.emplace_back([&] { Work(theModule); });
 }
 
-TEST_F(PartsOfAHost, APartWhoseThreadsNeedLocksIsToldSoByAModuleThatRunsWithout) {
+TEST_F(SharedHost, AUserWhoseThreadsNeedLocksIsToldSoByAModuleThatRunsWithout) {
     ASSERT_EQ(first_->C_Initialize(nullptr), CKR_OK);
     CK_C_INITIALIZE_ARGS locking = kSystemLocks;
     ASSERT_EQ(second_->C_Initialize(&locking), CKR_CANT_LOCK);
@@ -62,7 +62,7 @@ TEST_F(PartsOfAHost, APartWhoseThreadsNeedLocksIsToldSoByAModuleThatRunsWithout)
     second_.Finalize();
 }
 
-TEST_F(PartsOfAHost, ThatStartAtOnceBothFindTheModuleReady) {
+TEST_F(SharedHost, ThatStartAtOnceBothFindTheModuleReady) {
     constexpr int kRounds = 50;
     for (int round = 0; round < kRounds; ++round) {
         std::latch start(2);
