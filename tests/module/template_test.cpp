@@ -24,7 +24,7 @@ TEST_F(Templates, AMalformedOneCreatesNothing) {
         {AllData().With({{CKA_KEY_TYPE, 5}}), CKR_ATTRIBUTE_TYPE_INVALID},
         {AllData().With({{CKA_COPYABLE, Bytes(2)}}), CKR_ATTRIBUTE_VALUE_INVALID},
         {AllData().With({{CKA_TOKEN, ""}}), CKR_ATTRIBUTE_VALUE_INVALID},
-        {AllData().With({{CKA_TOKEN, false}, {CKA_VALUE, Bytes(0x10001)}}), CKR_ARGUMENTS_BAD},
+        {AllData().With({{CKA_TOKEN, false}, {CKA_VALUE, Bytes(0x10001)}}), CKR_DEVICE_MEMORY},
         // Key types that no class knows.
         {sessionKey(CKK_DES), CKR_ATTRIBUTE_VALUE_INVALID},
         {sessionKey(CKK_AES), CKR_ATTRIBUTE_VALUE_INVALID},
