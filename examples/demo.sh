@@ -21,6 +21,15 @@ quietly() {
     output=$("$@" 2>&1) || fail "$output"
 }
 
+# check_pin NAME: a PIN that the token would refuse is named here, before anything has been done with it.
+check_pin() {
+    local -n pin=$1
+    local bytes
+    [[ -v pin ]] || return 0
+    bytes=$(LC_ALL=C && echo ${#pin})
+    ((bytes >= 6 && bytes <= 80)) || fail "A PIN has 6 to 80 bytes, and $1 has $bytes."
+}
+
 # make_up_pin FILE
 make_up_pin() {
     printf '%08d\n' $((SRANDOM % 100000000)) | tee "$1"
@@ -40,6 +49,8 @@ set_up_token() {
 
 # Without the stand-in PC/SC library, what follows would reach a real token.
 [[ -f $STAND_IN/libpcsclite.so.1 ]] || fail "Start the demo with ./run demo."
+check_pin ULVAR_PIN
+check_pin ULVAR_SO_PIN
 export LD_LIBRARY_PATH=$STAND_IN ULVAR_SIM_DIR=$TOKEN
 
 if [[ -d $TOKEN ]]; then

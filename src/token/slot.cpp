@@ -126,12 +126,27 @@ void Slot::CheckPinArgument(pel::ByteView thePin) const {
     Require(thePin.size() <= kMaxPinArgument, CKR_ARGUMENTS_BAD, "String too big!");
 }
 
+namespace {
+
+/// The longest value that the module takes from a host. A token file holds less than that.
+constexpr CK_ULONG kMaxValueLength = 0x10000;
+
 /// The length beside a null pointer means nothing: hosts leave anything there when they ask for sizes.
-void Slot::CheckTemplateArgument(const ulpk::AttributeTemplate& theTemplate) const {
-    constexpr CK_ULONG kMaxValueLength = 0x10000;
+void CheckValueLengths(const ulpk::AttributeTemplate& theTemplate, CK_RV theRefusal) {
     for (const ulpk::AttributeHolder& entry : theTemplate) {
-        Require(entry.Get()->pValue == nullptr || entry.Get()->ulValueLen <= kMaxValueLength, CKR_ARGUMENTS_BAD);
+        Require(entry.Get()->pValue == nullptr || entry.Get()->ulValueLen <= kMaxValueLength, theRefusal);
     }
+}
+
+}  // namespace
+
+void Slot::CheckTemplateArgument(const ulpk::AttributeTemplate& theTemplate) const {
+    CheckValueLengths(theTemplate, CKR_ARGUMENTS_BAD);
+}
+
+// Such a value fits into no file, so the token has no room for it, as for any other value that its files cannot hold.
+void Slot::CheckNewValues(const ulpk::AttributeTemplate& theTemplate) const {
+    CheckValueLengths(theTemplate, CKR_DEVICE_MEMORY);
 }
 
 }  // namespace orb

@@ -46,6 +46,7 @@ public:
     std::shared_ptr<ulpk::SessionFrame> NewSession() override;
     void CheckPinArgument(pel::ByteView thePin) const override;
     void CheckTemplateArgument(const ulpk::AttributeTemplate& theTemplate) const override;
+    void CheckNewValues(const ulpk::AttributeTemplate& theTemplate) const override;
 
     // The reader: slot_info.cpp
     bool IsRemovableDevice() const override { return true; }

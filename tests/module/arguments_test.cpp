@@ -125,7 +125,7 @@ const Refusal kRefusals[] = {
     REFUSAL(C_CreateObject(s, no, 1, &n), kSessionFound, CKR_ARGUMENTS_BAD),
     REFUSAL(C_CreateObject(s, t, 0, &n), kSessionFound, CKR_ARGUMENTS_BAD),
     REFUSAL(C_CreateObject(s, t, 1, no), kSessionFound, CKR_ARGUMENTS_BAD),
-    REFUSAL(C_CreateObject(s, &huge, 1, &n), kSessionFound, CKR_ARGUMENTS_BAD),
+    REFUSAL(C_CreateObject(s, &huge, 1, &n), kSessionFound, CKR_DEVICE_MEMORY),
     REFUSAL(C_CopyObject(s, 0, no, 0, &n), kSessionFound, CKR_ARGUMENTS_BAD),
     REFUSAL(C_CopyObject(s, 0, t, 1, no), kSessionFound, CKR_OBJECT_HANDLE_INVALID),
     REFUSAL(C_CopyObject(s, 1, t, 1, no), kSessionFound, CKR_ARGUMENTS_BAD),

@@ -121,7 +121,7 @@ TEST_F(DstuKey, GenerationRefusesBadTemplatesAndLeavesNothing) {
         // These are found out only when the token has made the pair.
         {"foreign private attribute", curve, {{CKA_MODULUS, "n"}}, CKR_ATTRIBUTE_TYPE_INVALID},
         {"trust from the user", {{CKA_TRUSTED, true}}, curve, CKR_ATTRIBUTE_VALUE_INVALID},
-        {"public key too large to save", {{CKA_SUBJECT, Bytes(65536)}}, curve, CKR_GENERAL_ERROR},
+        {"public key too large to save", {{CKA_SUBJECT, Bytes(65536)}}, curve, CKR_DEVICE_MEMORY},
     };
     for (const auto& [name, publicKey, privateKey, refusal] : cases) {
         SCOPED_TRACE(name);
@@ -148,7 +148,7 @@ TEST_F(DstuKey, CreationRefusesBadTemplatesAndLeavesNothing) {
         {"session object", privateKey.With({{CKA_TOKEN, false}}), CKR_ATTRIBUTE_VALUE_INVALID},
         {"public object", privateKey.With({{CKA_PRIVATE, false}}), CKR_ATTRIBUTE_VALUE_INVALID},
         {"claims to be local", privateKey.With({{CKA_LOCAL, true}}), CKR_ATTRIBUTE_READ_ONLY},
-        {"too large to save", privateKey.With({{CKA_SUBJECT, Bytes(65536)}}), CKR_GENERAL_ERROR},
+        {"too large to save", privateKey.With({{CKA_SUBJECT, Bytes(65536)}}), CKR_DEVICE_MEMORY},
     };
     for (const auto& [name, attributes, refusal] : cases) {
         SCOPED_TRACE(name);

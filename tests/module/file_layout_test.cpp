@@ -152,16 +152,18 @@ TEST_F(FileLayout, AFileHoldsAtMost65531Bytes) {
     const CK_OBJECT_HANDLE note = *session_.Create(largest);
     Must(session_.Find(AllData()).rv);
 
-    const std::pair<Attribute, CK_RV> cases[] = {{{CKA_VALUE, Bytes(kMost + 1)}, CKR_DEVICE_MEMORY},
-                                                 {{CKA_VALUE, Bytes(0x10000)}, CKR_GENERAL_ERROR},
-                                                 {{CKA_LABEL, Bytes(kLongestLabel + 1)}, CKR_DEVICE_MEMORY},
-                                                 {{CKA_LABEL, Bytes(kLongestLabel + 5)}, CKR_GENERAL_ERROR}};
+    // However much too long, the value is one that the token has no room for.
+    const Attribute tooLong[] = {
+        {CKA_VALUE, Bytes(kMost + 1)},         {CKA_VALUE, Bytes(0x10000)},           {CKA_VALUE, Bytes(70'000)},
+        {CKA_LABEL, Bytes(kLongestLabel + 1)}, {CKA_LABEL, Bytes(kLongestLabel + 5)}, {CKA_LABEL, Bytes(70'000)}};
     TakeCommands();
-    for (const auto& [tooLong, refusal] : cases) {
-        EXPECT_EQ(session_.Create(AllData().With({tooLong})).rv, refusal);
-        EXPECT_EQ(session_.Set(note, Template{{CKA_VALUE, "short"}}.With({tooLong})), refusal);
+    for (const Attribute& value : tooLong) {
+        EXPECT_EQ(session_.Create(AllData().With({value})).rv, CKR_DEVICE_MEMORY) << value.bytes.size();
+        EXPECT_EQ(session_.Set(note, Template{{CKA_VALUE, "short"}}.With({value})), CKR_DEVICE_MEMORY);
     }
     EXPECT_THAT(TakeCommands(), testing::Each(testing::Not(testing::AnyOf(planted::kDelete, planted::kWrite))));
+    // A session object holds more.
+    Must(session_.Create(AllData().With({{CKA_TOKEN, false}, {CKA_VALUE, Bytes(0x10000)}})).rv);
     EXPECT_EQ(session_.FindOne(largest), note);
     Restart();
     session_.FindOne(largest);

@@ -75,6 +75,76 @@ TEST_F(Operation, ItsStateCanBeNeitherSavedNorRestored) {
     EXPECT_EQ(*session_.Transform(C_Encrypt, known_.Hex("plain")), known_.Hex("cipher"));
 }
 
+// A refusal before the call has started its work leaves the operation as it was; one that meets the work ends it.
+TEST_F(Operation, EndsAtARefusalOfItsInputOnlyOnceTheCallHasStartedOnIt) {
+    const Bytes data(16, 1);
+    const Bytes mac = *session_.Sign(CKM_GOST28147_MAC, key_, data);
+    using Init = std::function<CK_RV(const Session&)>;
+    using Call = std::function<CK_RV(const Session&, Bytes)>;
+    const KeyPair rsa = ImportRsaPair(session_);
+    const auto keyInit = [](auto theInit, CK_MECHANISM_TYPE theType, CK_OBJECT_HANDLE theKey) -> Init {
+        return [=](const Session& s) { return theInit(s, Mechanism(theType).Data(), theKey); };
+    };
+    const auto digestInit = [](CK_MECHANISM_TYPE theType) -> Init {
+        return [=](const Session& s) { return C_DigestInit(s, Mechanism(theType).Data()); };
+    };
+    const auto transform = [](CK_C_Encrypt theCall) -> Call {
+        return [=](const Session& s, Bytes in) { return s.Transform(theCall, std::move(in)).rv; };
+    };
+    const auto update = [](CK_C_SignUpdate theCall) -> Call {
+        return [=](const Session& s, Bytes in) { return s.Update(theCall, std::move(in)); };
+    };
+    const Call verify = [&](const Session& s, Bytes in) {
+        Bytes signature = mac;
+        in.reserve(1);  // empty input, not a null pointer
+        return C_Verify(s, in.data(), in.size(), signature.data(), signature.size());
+    };
+    const Init encrypt = keyInit(C_EncryptInit, CKM_GOST28147_CNT, key_);
+    const Init decrypt = keyInit(C_DecryptInit, CKM_GOST28147_CNT, key_);
+    const Init sign = keyInit(C_SignInit, CKM_GOST28147_MAC, key_);
+    const Init verifyInit = keyInit(C_VerifyInit, CKM_GOST28147_MAC, key_);
+    constexpr bool kEnds = true;
+    constexpr bool kStays = false;
+    const struct {
+        const char* call;
+        Init init;
+        Call use;
+        Bytes refused;
+        CK_RV refusal;
+        bool ends;
+    } cases[] = {
+        {"C_Encrypt", encrypt, transform(C_Encrypt), {}, CKR_DATA_LEN_RANGE, kStays},
+        {"C_EncryptUpdate", encrypt, transform(C_EncryptUpdate), {}, CKR_DATA_LEN_RANGE, kStays},
+        {"C_Decrypt", decrypt, transform(C_Decrypt), {}, CKR_ENCRYPTED_DATA_LEN_RANGE, kStays},
+        {"C_DecryptUpdate", decrypt, transform(C_DecryptUpdate), {}, CKR_ENCRYPTED_DATA_LEN_RANGE, kStays},
+        {"C_Sign", sign, transform(C_Sign), {}, CKR_DATA_LEN_RANGE, kStays},
+        {"C_Verify", verifyInit, verify, {}, CKR_DATA_LEN_RANGE, kStays},
+        {"C_SignRecover",
+         keyInit(C_SignRecoverInit, CKM_RSA_PKCS, rsa.privateKey),
+         transform(C_SignRecover),
+         {},
+         CKR_DATA_LEN_RANGE,
+         kStays},
+        {"C_SignUpdate", sign, update(C_SignUpdate), {}, CKR_DATA_LEN_RANGE, kEnds},
+        {"C_VerifyUpdate", verifyInit, update(C_VerifyUpdate), {}, CKR_DATA_LEN_RANGE, kEnds},
+        {"C_DigestUpdate", digestInit(CKM_SHA256), update(C_DigestUpdate), {}, CKR_DATA_LEN_RANGE, kEnds},
+        {"C_Digest, SHA-1", digestInit(CKM_SHA_1), transform(C_Digest), {}, CKR_DATA_LEN_RANGE, kEnds},
+        {"C_Digest, SHA-256", digestInit(CKM_SHA256), transform(C_Digest), {}, CKR_DATA_LEN_RANGE, kEnds},
+        {"C_Digest, GOST", digestInit(CKM_GOST34311), transform(C_Digest), {}, CKR_DATA_LEN_RANGE, kEnds},
+        // What the mechanism refuses, it refuses at work.
+        {"C_Encrypt, ECB", keyInit(C_EncryptInit, CKM_GOST28147_ECB, key_), transform(C_Encrypt), Bytes(12),
+         CKR_DATA_LEN_RANGE, kEnds},
+        {"C_Verify, wrong MAC", verifyInit, verify, Bytes(16, 2), CKR_SIGNATURE_INVALID, kEnds},
+    };
+    for (const auto& [call, init, use, refused, refusal, ends] : cases) {
+        const Session session = *Session::Open();
+        Must(init(session));
+        EXPECT_EQ(use(session, refused), refusal) << call;
+        EXPECT_EQ(use(session, data), ends ? CKR_OPERATION_NOT_INITIALIZED : CKR_OK) << call;
+        Must(C_CloseSession(session));
+    }
+}
+
 TEST_F(Operation, EveryMechanismRefusesALengthBesideANullParameter) {
     const KeyPair rsa = ImportRsaPair(session_, 1024, {{CKA_WRAP, true}}, {{CKA_UNWRAP, true}});
     const KeyPair dstu = *GenerateDstuPair(session_, 257, {}, {{CKA_DERIVE, true}});

@@ -11,6 +11,9 @@ namespace {
 using Templates = TokenTest;
 
 TEST_F(Templates, AMalformedOneCreatesNothing) {
+    const auto sessionKey = [](CK_KEY_TYPE theType) -> Template {
+        return {{CKA_CLASS, CKO_SECRET_KEY}, {CKA_KEY_TYPE, theType}, {CKA_TOKEN, false}, {CKA_VALUE, Bytes(16, 1)}};
+    };
     const std::pair<Template, CK_RV> cases[] = {
         {{{CKA_LABEL, "no class"}}, CKR_TEMPLATE_INCOMPLETE},
         {{{CKA_CLASS, CKO_HW_FEATURE}}, CKR_TEMPLATE_INCOMPLETE},
@@ -21,7 +24,11 @@ TEST_F(Templates, AMalformedOneCreatesNothing) {
         {AllData().With({{CKA_KEY_TYPE, 5}}), CKR_ATTRIBUTE_TYPE_INVALID},
         {AllData().With({{CKA_COPYABLE, Bytes(2)}}), CKR_ATTRIBUTE_VALUE_INVALID},
         {AllData().With({{CKA_TOKEN, ""}}), CKR_ATTRIBUTE_VALUE_INVALID},
-        {AllData().With({{CKA_TOKEN, false}, {CKA_VALUE, Bytes(0x10001)}}), CKR_ARGUMENTS_BAD},
+        {AllData().With({{CKA_TOKEN, false}, {CKA_VALUE, Bytes(0x10001)}}), CKR_DEVICE_MEMORY},
+        // Key types that no class knows.
+        {sessionKey(CKK_DES), CKR_ATTRIBUTE_VALUE_INVALID},
+        {sessionKey(CKK_AES), CKR_ATTRIBUTE_VALUE_INVALID},
+        {sessionKey(CKK_GENERIC_SECRET), CKR_ATTRIBUTE_VALUE_INVALID},
     };
     for (const auto& entry : cases) EXPECT_EQ(session_.Create(entry.first).rv, entry.second) << &entry - cases;
     EXPECT_EQ(*session_.Find(AllData()), Handles());

@@ -33,15 +33,24 @@ void ObjectFactory::Add(CK_OBJECT_CLASS theClass, CK_KEY_TYPE theKeyType, Predic
     byKey_.emplace(MakeKey(theClass, theKeyType), inOrder_.back());
 }
 
+bool ObjectFactory::HasKeyTypes(CK_OBJECT_CLASS theClass) const {
+    const auto firstKeyType = byKey_.lower_bound(MakeKey(theClass, 1));
+    return firstKeyType != byKey_.end() && firstKeyType->first >> 32 == theClass;
+}
+
 StorageObjectPtr ObjectFactory::Create(const AttributeTemplate& theTemplate) const {
+    std::optional<CK_OBJECT_CLASS> classWithKeyType;
     if (const AttributeHolder* objectClass = theTemplate.Find(CKA_CLASS)) {
-        const CK_KEY_TYPE keyType = theTemplate.FindULong(CKA_KEY_TYPE).value_or(0);
-        const auto exact = byKey_.find(MakeKey(objectClass->GetULong(), keyType));
+        const std::optional<CK_KEY_TYPE> keyType = theTemplate.FindULong(CKA_KEY_TYPE);
+        const auto exact = byKey_.find(MakeKey(objectClass->GetULong(), keyType.value_or(0)));
+        if (exact == byKey_.end() && keyType) classWithKeyType = objectClass->GetULong();
         if (exact != byKey_.end() && exact->second.accepts(theTemplate)) return exact->second.create();
     }
     for (const Entry& entry : inOrder_) {
         if (entry.accepts(theTemplate)) return entry.create();
     }
+    // A key type that no class of keys knows is what is wrong, not a missing attribute.
+    Require(!classWithKeyType || !HasKeyTypes(*classWithKeyType), CKR_ATTRIBUTE_VALUE_INVALID);
     return nullptr;
 }
 

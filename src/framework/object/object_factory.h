@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "framework/object/tok_storage_object.h"
@@ -20,10 +21,14 @@ public:
     static uint64_t MakeKey(CK_OBJECT_CLASS theClass, CK_KEY_TYPE theKeyType);
 
     void Add(CK_OBJECT_CLASS theClass, CK_KEY_TYPE theKeyType, Predicate thePredicate, Creator theCreator);
-    /// A new, empty object of the first class that accepts the template, or null.
+    /// A new, empty object of the first class that accepts the template, or null. A key type that no class of the
+    /// template's kind has is refused.
     StorageObjectPtr Create(const AttributeTemplate& theTemplate) const;
 
 private:
+    /// Some class of this kind has a key type: keys and domain parameters.
+    bool HasKeyTypes(CK_OBJECT_CLASS theClass) const;
+
     struct Entry {
         Predicate accepts;
         Creator create;

@@ -24,12 +24,12 @@ bool SessionFrame::CheckCreateTemplate(const AttributeTemplate& theTemplate) con
 }
 
 void SessionFrame::CheckTemplate(const AttributeTemplate& theTemplate) const {
-    RequireSlot()->CheckTemplateArgument(theTemplate);
+    RequireSlot()->CheckNewValues(theTemplate);
     CheckCreateTemplate(theTemplate);
 }
 
 StorageObjectPtr SessionFrame::NewObject(AttributeTemplate& theTemplate, bool theCreate) {
-    RequireSlot()->CheckTemplateArgument(theTemplate);
+    RequireSlot()->CheckNewValues(theTemplate);
     theTemplate.AddCreationDefaults(theTemplate.FindULong(CKA_CLASS).value_or(CKO_DATA));
     CheckCreateTemplate(theTemplate);
 
@@ -48,7 +48,7 @@ CK_OBJECT_HANDLE SessionFrame::CreateObject(AttributeTemplate& theTemplate) {
 }
 
 StorageObjectPtr SessionFrame::NewObjectOfClass(const TokStorageObject& theSource, AttributeTemplate& theTemplate) {
-    RequireSlot()->CheckTemplateArgument(theTemplate);
+    RequireSlot()->CheckNewValues(theTemplate);
     Require(!theTemplate.Has(CKA_CLASS), CKR_ATTRIBUTE_TYPE_INVALID);
     CheckCreateTemplate(theTemplate);
 

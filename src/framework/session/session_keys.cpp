@@ -24,8 +24,8 @@ SessionFrame::KeyPairHandles SessionFrame::GenerateKeyPair(const MechanismArg& t
                                                            AttributeTemplate& thePublicTemplate,
                                                            AttributeTemplate& thePrivateTemplate) {
     const SlotPtr slot = RequireSlot();
-    slot->CheckTemplateArgument(thePrivateTemplate);
-    slot->CheckTemplateArgument(thePublicTemplate);
+    slot->CheckNewValues(thePrivateTemplate);
+    slot->CheckNewValues(thePublicTemplate);
     CheckCreateTemplate(thePrivateTemplate);
     CheckCreateTemplate(thePublicTemplate);
     thePublicTemplate.AddCreationDefaults(CKO_PUBLIC_KEY);

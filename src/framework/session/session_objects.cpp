@@ -57,7 +57,7 @@ void SessionFrame::CheckObjectAccess(const TokStorageObject& theObject) const {
 }
 
 CK_RV SessionFrame::SetAttributeValue(CK_OBJECT_HANDLE theHandle, AttributeTemplate& theTemplate) {
-    RequireSlot()->CheckTemplateArgument(theTemplate);
+    RequireSlot()->CheckNewValues(theTemplate);
     const StorageObjectPtr object = FindStorageObject(theHandle);
     CheckObjectAccess(*object);
     RequireReadWrite(object->IsTokenObject());

@@ -43,7 +43,10 @@ public:
     virtual CK_VERSION GetFirmwareVersion() const = 0;
 
     virtual void CheckPinArgument(pel::ByteView thePin) const = 0;
+    /// Of a template that asks or searches.
     virtual void CheckTemplateArgument(const AttributeTemplate& theTemplate) const = 0;
+    /// Of a template whose values an object takes.
+    virtual void CheckNewValues(const AttributeTemplate& theTemplate) const = 0;
 
     virtual bool HasEvent() const = 0;
     virtual void SetEvent() = 0;

@@ -36,7 +36,7 @@ uint16_t WordAt(pel::ByteView theBytes, size_t theIndex) {
 }  // namespace
 
 void CheckContentSize(size_t theSize) {
-    ulpk::Require(qor::SizeToUShort(theSize) <= kMaxContentSize, CKR_DEVICE_MEMORY);
+    ulpk::Require(theSize <= kMaxContentSize, CKR_DEVICE_MEMORY);
 }
 
 std::array<uint8_t, kHeaderSize> MakeHeader(size_t theContentSize) {
@@ -92,13 +92,15 @@ std::vector<IndexFileRecord> ParseIndex(pel::ByteView theContent) {
 
 size_t MeasureAttributes(const AttributeRecords& theRecords) {
     size_t total = 0;
-    for (const AttributeRecord& record : theRecords)
-        total += kAttributeHeadSize + qor::SizeToUShort(record.value.size());
-    return qor::ULongToUShort(total);
+    for (const AttributeRecord& record : theRecords) total += kAttributeHeadSize + record.value.size();
+    return total;
 }
 
 qor::SafeBuffer EncodeAttributes(const AttributeRecords& theRecords) {
-    qor::SafeBuffer content(MeasureAttributes(theRecords));
+    const size_t size = MeasureAttributes(theRecords);
+    // So that no record's length below is cut short.
+    CheckContentSize(size);
+    qor::SafeBuffer content(size);
     uint8_t* next = content.begin();
     for (const AttributeRecord& record : theRecords) {
         const auto head = EncodeWords(record.code, static_cast<uint16_t>(record.value.size()));
