@@ -204,6 +204,31 @@ TEST_F(GostKeyObject, KeepsNoSensitiveValueWhereAProgramWithoutThePinCanReadIt) 
     EXPECT_TRUE(Holds(ReadPublicFiles(), value_)) << "a key that is not sensitive lies there in clear";
 }
 
+// A value that the host gives has been known outside the token, whatever the key was before.
+TEST_F(GostKeyObject, LosesItsHistoryToAValueFromTheHost) {
+    const Template safe{{CKA_SENSITIVE, true}, {CKA_EXTRACTABLE, false}};
+    const Template history{{CKA_ALWAYS_SENSITIVE, true}, {CKA_NEVER_EXTRACTABLE, true}, {CKA_LOCAL, true}};
+    const Template none{{CKA_ALWAYS_SENSITIVE, false}, {CKA_NEVER_EXTRACTABLE, false}, {CKA_LOCAL, false}};
+    const CK_OBJECT_HANDLE source = *session_.GenerateKey(CKM_GOST28147_KEY_GEN, safe.With({{CKA_LABEL, "source"}}));
+    const CK_OBJECT_HANDLE changed = *session_.GenerateKey(CKM_GOST28147_KEY_GEN, safe.With({{CKA_LABEL, "changed"}}));
+    Must(session_.Set(changed, {{CKA_VALUE, value_}}));
+    Must(session_.Copy(source, {{CKA_LABEL, "copy"}, {CKA_VALUE, value_}}).rv);
+    EXPECT_EQ(session_.Copy(source, {{CKA_LABEL, "forged"}, {CKA_VALUE, value_}, {CKA_NEVER_EXTRACTABLE, true}}).rv,
+              CKR_ATTRIBUTE_READ_ONLY);
+    const CK_OBJECT_HANDLE known = *session_.Create(GostKey(value_).With(session_only_));
+    EXPECT_EQ(*session_.Encrypt(CKM_GOST28147_ECB, changed, Bytes(8)),
+              *session_.Encrypt(CKM_GOST28147_ECB, known, Bytes(8)));
+
+    const std::pair<const char*, const Template&> keys[] = {{"source", history}, {"changed", none}, {"copy", none}};
+    for (const bool isRestarted : {false, true}) {
+        if (isRestarted) Restart();
+        for (const auto& [label, expected] : keys) {
+            SCOPED_TRACE(std::string(label) + (isRestarted ? " after a restart" : ""));
+            ExpectAttributes(session_.FindOne({{CKA_LABEL, label}}), expected);
+        }
+    }
+}
+
 TEST_F(GostKeyObject, TellsWhetherItWasAlwaysSafeAndNoTemplateForgesThat) {
     const Template safe{{CKA_LABEL, "safe"}, {CKA_SENSITIVE, true}, {CKA_EXTRACTABLE, false}};
     const Template alwaysSafe{{CKA_ALWAYS_SENSITIVE, true}, {CKA_NEVER_EXTRACTABLE, true}};
