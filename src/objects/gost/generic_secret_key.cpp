@@ -29,14 +29,17 @@ void TokUAGostSecretKey::Settle(Origin theOrigin, const AttributeTemplate& theTe
     if (!IsInPublicFile()) return;
     switch (theOrigin) {
         case Origin::kLoaded:
-            // An older version stored such keys. They stay usable: their value is in the public file already.
+            // An older version stored such keys. They stay usable, but their value has always been in the clear.
+            SetAlwaysSensitive(false);
+            SetNeverExtractable(false);
             return;
         case Origin::kChanged:
-            Require(!theTemplate.IsTrue(CKA_SENSITIVE), CKR_ATTRIBUTE_VALUE_INVALID);
+            Require(!theTemplate.IsTrue(CKA_SENSITIVE) && theTemplate.FindBool(CKA_EXTRACTABLE) != false,
+                    CKR_ATTRIBUTE_VALUE_INVALID);
             return;
         case Origin::kMade:
         case Origin::kCopied:
-            Require(!IsSensitive(), CKR_TEMPLATE_INCONSISTENT);
+            Require(!IsSensitive() && IsExtractable(), CKR_TEMPLATE_INCONSISTENT);
             return;
     }
 }

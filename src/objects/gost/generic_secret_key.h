@@ -18,8 +18,9 @@ public:
     void Create(const TokenPtr& theOwner, AttributeTemplate& theTemplate) override {
         InitWithDefaultUsage(theOwner, theTemplate);
     }
-    /// A public token key is never sensitive: made or copied so, CKR_TEMPLATE_INCONSISTENT; a change that would make
-    /// it so, CKR_ATTRIBUTE_VALUE_INVALID.
+    /// A public token key is neither sensitive nor unextractable: made or copied so, CKR_TEMPLATE_INCONSISTENT; a
+    /// change that would make it so, CKR_ATTRIBUTE_VALUE_INVALID. One that an older version stored so claims no
+    /// history.
     void Settle(Origin theOrigin, const AttributeTemplate& theTemplate) override;
 
     /// CKA_GOST_SBOXES: a DER Dke, which holds an S-box or names one.
