@@ -173,8 +173,7 @@ TEST_F(GostKeyObject, IsGeneratedFromTheTokensRandomNumbers) {
               CKR_USER_NOT_LOGGED_IN);
 }
 
-TEST_F(GostKeyObject, KeepsNoSensitiveValueWhereAProgramWithoutThePinCanReadIt) {
-    const Template exposed = public_.With({{CKA_SENSITIVE, true}});
+TEST_F(GostKeyObject, KeepsNoProtectedValueWhereAProgramWithoutThePinCanReadIt) {
     const CK_OBJECT_HANDLE kek = *session_.Create(GostKey(Bytes(32, 1)));
     const CK_OBJECT_HANDLE secret = *session_.Create(GostKey(value_).With({{CKA_SENSITIVE, true}}).With(open_));
     const Bytes wrapped = *session_.Wrap(CKM_GOST28147_WRAP, kek, secret);
@@ -184,24 +183,87 @@ TEST_F(GostKeyObject, KeepsNoSensitiveValueWhereAProgramWithoutThePinCanReadIt) 
     const Bytes peer = DstuEcPoint(agreement.Hex("peer-point"));
     const std::vector<uint8_t> filesBefore = sim::ListFiles();
 
-    const std::pair<const char*, Result<CK_OBJECT_HANDLE>> refusals[] = {
-        {"create", session_.Create(GostKey(value_).With(exposed))},
-        {"copy", session_.Copy(secret, public_)},
-        {"generate", session_.GenerateKey(CKM_GOST28147_KEY_GEN, exposed)},
-        {"unwrap", session_.Unwrap(CKM_GOST28147_WRAP, kek, wrapped, exposed)},
-        {"derive", session_.Derive(DstuDerivation(peer), base, exposed)},
+    const std::pair<const char*, Template> protections[] = {
+        {"sensitive", open_.With({{CKA_SENSITIVE, true}})},
+        {"unextractable", {{CKA_EXTRACTABLE, false}}},
+        {"unextractable by default", {}},
     };
-    for (const auto& [call, result] : refusals) EXPECT_EQ(result.rv, CKR_TEMPLATE_INCONSISTENT) << call;
+    for (const auto& [name, protection] : protections) {
+        SCOPED_TRACE(name);
+        const Template exposed = public_.With(protection);
+        const CK_OBJECT_HANDLE safe = *session_.Create(GostKey(value_).With(protection).With(session_only_));
+        const std::pair<const char*, Result<CK_OBJECT_HANDLE>> refusals[] = {
+            {"create", session_.Create(GostKey(value_).With(exposed))},
+            {"copy", session_.Copy(safe, public_.With({{CKA_TOKEN, true}}))},
+            {"generate", session_.GenerateKey(CKM_GOST28147_KEY_GEN, exposed)},
+            {"unwrap", session_.Unwrap(CKM_GOST28147_WRAP, kek, wrapped, exposed)},
+            {"derive", session_.Derive(DstuDerivation(peer), base, exposed)},
+        };
+        for (const auto& [call, result] : refusals) EXPECT_EQ(result.rv, CKR_TEMPLATE_INCONSISTENT) << call;
+    }
     EXPECT_EQ(sim::ListFiles(), filesBefore);
-    const CK_OBJECT_HANDLE open = *session_.Create(GostKey(Bytes(32, 2)).With(public_));
-    EXPECT_EQ(session_.Set(open, {{CKA_SENSITIVE, true}}), CKR_ATTRIBUTE_VALUE_INVALID);
-    ExpectAttributes(open, {{CKA_SENSITIVE, false}});
+    const CK_OBJECT_HANDLE open = *session_.Create(GostKey(Bytes(32, 2)).With(public_).With(open_));
+    for (const Attribute& protection : Template{{CKA_SENSITIVE, true}, {CKA_EXTRACTABLE, false}})
+        EXPECT_EQ(session_.Set(open, {protection}), CKR_ATTRIBUTE_VALUE_INVALID) << protection.type;
+    ExpectAttributes(open, {{CKA_SENSITIVE, false}, {CKA_EXTRACTABLE, true}});
     // A session object is no file at all.
-    Must(session_.Copy(secret, public_.With({{CKA_TOKEN, false}})).rv);
+    Must(session_.Copy(secret, public_.With(session_only_)).rv);
 
     EXPECT_FALSE(Holds(ReadPublicFiles(), value_));
-    Must(session_.Create(GostKey(value_).With(public_)).rv);
-    EXPECT_TRUE(Holds(ReadPublicFiles(), value_)) << "a key that is not sensitive lies there in clear";
+    Must(session_.Create(GostKey(value_).With(public_).With(open_)).rv);
+    EXPECT_TRUE(Holds(ReadPublicFiles(), value_)) << "a key that is extractable lies there in clear";
+}
+
+// Older versions stored such keys. Their value lies in a public file, whatever their flags said.
+TEST_F(GostKeyObject, ClaimsNoHistoryThatItsPublicFileBelies) {
+    constexpr uint16_t kGostKey = 10;
+    constexpr uint32_t kUsable = 0x1 | 0x2 | 0x10 | 0x200 | 0x40000;
+    const std::pair<const char*, uint32_t> claims[] = {{"sensitive", 0x100 | 0x4000}, {"unextractable", 0x8000}};
+    for (uint16_t file = 1; const auto& [label, claim] : claims) {
+        const Template records{
+            planted::FlagWord(kUsable | claim), {0x8E11, SBoxName(known_.Number("sbox"))}, {CKA_LABEL, label}};
+        planted::AddObject({kGostKey, file, static_cast<uint16_t>(file + 1)}, records, value_);
+        file += 2;
+    }
+    Restart();
+    EXPECT_TRUE(Holds(ReadPublicFiles(), value_));
+    for (const auto& [label, claim] : claims) {
+        SCOPED_TRACE(label);
+        const CK_OBJECT_HANDLE key = session_.FindOne({{CKA_LABEL, label}});
+        ExpectAttributes(key, {{CKA_ALWAYS_SENSITIVE, false}, {CKA_NEVER_EXTRACTABLE, false}, {CKA_LOCAL, true}});
+        EXPECT_TRUE(GivesKnownAnswer(key));
+        Must(session_.Set(key, {{CKA_ID, "kept"}}));
+        EXPECT_EQ(session_.Set(key, {{CKA_EXTRACTABLE, false}}), CKR_ATTRIBUTE_VALUE_INVALID);
+        EXPECT_EQ(session_.Copy(key).rv, CKR_TEMPLATE_INCONSISTENT);
+    }
+    Restart();
+    EXPECT_EQ(
+        (*session_.Find({{CKA_ID, "kept"}, {CKA_NEVER_EXTRACTABLE, false}, {CKA_ALWAYS_SENSITIVE, false}})).size(), 2U);
+}
+
+// A value that the host gives has been known outside the token, whatever the key was before.
+TEST_F(GostKeyObject, LosesItsHistoryToAValueFromTheHost) {
+    const Template safe{{CKA_SENSITIVE, true}, {CKA_EXTRACTABLE, false}};
+    const Template history{{CKA_ALWAYS_SENSITIVE, true}, {CKA_NEVER_EXTRACTABLE, true}, {CKA_LOCAL, true}};
+    const Template none{{CKA_ALWAYS_SENSITIVE, false}, {CKA_NEVER_EXTRACTABLE, false}, {CKA_LOCAL, false}};
+    const CK_OBJECT_HANDLE source = *session_.GenerateKey(CKM_GOST28147_KEY_GEN, safe.With({{CKA_LABEL, "source"}}));
+    const CK_OBJECT_HANDLE changed = *session_.GenerateKey(CKM_GOST28147_KEY_GEN, safe.With({{CKA_LABEL, "changed"}}));
+    Must(session_.Set(changed, {{CKA_VALUE, value_}}));
+    Must(session_.Copy(source, {{CKA_LABEL, "copy"}, {CKA_VALUE, value_}}).rv);
+    EXPECT_EQ(session_.Copy(source, {{CKA_LABEL, "forged"}, {CKA_VALUE, value_}, {CKA_NEVER_EXTRACTABLE, true}}).rv,
+              CKR_ATTRIBUTE_READ_ONLY);
+    const CK_OBJECT_HANDLE known = *session_.Create(GostKey(value_).With(session_only_));
+    EXPECT_EQ(*session_.Encrypt(CKM_GOST28147_ECB, changed, Bytes(8)),
+              *session_.Encrypt(CKM_GOST28147_ECB, known, Bytes(8)));
+
+    const std::pair<const char*, const Template&> keys[] = {{"source", history}, {"changed", none}, {"copy", none}};
+    for (const bool isRestarted : {false, true}) {
+        if (isRestarted) Restart();
+        for (const auto& [label, expected] : keys) {
+            SCOPED_TRACE(std::string(label) + (isRestarted ? " after a restart" : ""));
+            ExpectAttributes(session_.FindOne({{CKA_LABEL, label}}), expected);
+        }
+    }
 }
 
 TEST_F(GostKeyObject, TellsWhetherItWasAlwaysSafeAndNoTemplateForgesThat) {
@@ -341,7 +403,7 @@ TEST_F(GostKeyObject, OfTwoStoredSBoxesUnderOneNameTheFirstIndexRecordWins) {
 }
 
 TEST_F(GostKeyObject, FindsAStoredSBoxThatIsListedAfterIt) {
-    const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_).With(public_));
+    const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_).With(public_).With(open_));
     Must(session_.Create(GostParams(11, sbox_)).rv);
     Must(session_.Set(key, {{CKA_GOST_SBOXES, SBoxName(11)}}));
     Restart();

@@ -94,7 +94,7 @@ TEST_F(GostWrap, RefusesWhatItCannotUnwrap) {
 TEST_F(GostWrap, AStoredKeyCanDemandATrustedWrappingKey) {
     Must(session_.Create(GostKey(value_).With(open_).With({{CKA_WRAP_WITH_TRUSTED, true}})).rv);
     // The user's copy of a trusted key brings the trust onto the token.
-    Must(session_.Copy(CreateTrustedKey(), {{CKA_TOKEN, true}}).rv);
+    Must(session_.Copy(CreateTrustedKey(), {{CKA_TOKEN, true}, {CKA_PRIVATE, true}}).rv);
     Restart();
     const CK_OBJECT_HANDLE trusted = session_.FindOne({{CKA_TRUSTED, true}});
     const CK_OBJECT_HANDLE key = session_.FindOne({{CKA_WRAP_WITH_TRUSTED, true}});

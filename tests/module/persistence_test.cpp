@@ -46,8 +46,11 @@ Template PrivateKeyAttributes(bool theFlags) {
         .With({{CKA_SUBJECT, "subject"}});
 }
 
+/// A public GOST key is always extractable: any program reads its file.
 Template SecretKeyAttributes(bool theFlags) {
-    return ProtectedKeyAttributes(theFlags).With(Flags({CKA_ENCRYPT, CKA_VERIFY, CKA_WRAP, CKA_PRIVATE}, theFlags));
+    return ProtectedKeyAttributes(theFlags)
+        .With(Flags({CKA_ENCRYPT, CKA_VERIFY, CKA_WRAP, CKA_PRIVATE}, theFlags))
+        .With({{CKA_EXTRACTABLE, true}});
 }
 
 /// A way to make objects: C_CreateObject of the first template, unless there is a mechanism.

@@ -1,4 +1,6 @@
 // C_FindObjectsInit, C_FindObjects and C_FindObjectsFinal.
+#include <functional>
+
 #include "tests/host/fixture.h"
 #include "tests/host/objects.h"
 
@@ -64,22 +66,32 @@ TEST_F(Search, ThatIsRefusedDoesNotStart) {
     }
 }
 
-TEST_F(Search, NeverProbesAPrivateValueWithoutTheUser) {
+// The security officer would learn the user's labels by guessing them one search at a time.
+TEST_F(Search, LeavesOutEveryPrivateObjectWhileTheUserIsNotLoggedIn) {
+    const std::pair<const char*, std::function<void()>> others[] = {
+        {"nobody", [&] { Must(C_Logout(session_)); }},
+        {"the SO after a logout",
+         [&] {
+             Must(C_Logout(session_));
+             Must(session_.Login(CKU_SO, kSoPin));
+         }},
+        {"the SO in place of the user", [&] { Must(session_.Login(CKU_SO, kSoPin)); }},
+    };
     for (const bool isValueRead : {false, true}) {
-        StartWith({});
-        Make({});
-        Make({{CKA_PRIVATE, true}});
-        Restart();
-        const Handles both = *session_.Find(isValueRead ? DataTemplate() : AllData());
-        ASSERT_EQ(both.size(), 2U);
+        for (const auto& [who, logIn] : others) {
+            SCOPED_TRACE(who);
+            StartWith({});
+            Make({});
+            Make({{CKA_PRIVATE, true}});
+            Restart();
+            const Handles both = *session_.Find(isValueRead ? DataTemplate() : AllData());
+            ASSERT_EQ(both.size(), 2U);
 
-        Must(C_Logout(session_));
-        EXPECT_EQ(*session_.Find(DataTemplate()), Handles{both[0]});
-        EXPECT_EQ(*session_.Find({{CKA_PRIVATE, true}}), Handles());
-
-        Must(session_.Login(CKU_SO, kSoPin));
-        EXPECT_EQ(*session_.Find(AllData()), both);
-        EXPECT_EQ(*session_.Find(DataTemplate()), Handles{both[0]});
+            logIn();
+            EXPECT_EQ(*session_.Find(AllData()), Handles{both[0]});
+            EXPECT_EQ(*session_.Find(DataTemplate()), Handles{both[0]});
+            EXPECT_EQ(*session_.Find({{CKA_PRIVATE, true}}), Handles());
+        }
     }
 }
 

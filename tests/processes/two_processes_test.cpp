@@ -322,5 +322,32 @@ TEST_F(TwoProcesses, HearThatTheOtherSetTheUserPinAlsoWhenItsLoginAfterwardsFail
     EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
 }
 
+TEST_F(TwoProcesses, SeeNoHistoryOfAKeyWhoseValueTheOtherGave) {
+    const Template safe{{CKA_SENSITIVE, true}, {CKA_EXTRACTABLE, false}};
+    const Template given{{CKA_LABEL, "given"}, {CKA_VALUE, Bytes(32, 0x5A)}};
+    Channel channel([&](Channel& theParent) {
+        theParent.Receive();
+        Initialize();
+        const Session session = *Session::Open();
+        Must(session.Login());
+        const Handles withoutHistory = *session.Find({{CKA_CLASS, CKO_SECRET_KEY},
+                                                      {CKA_ALWAYS_SENSITIVE, false},
+                                                      {CKA_NEVER_EXTRACTABLE, false},
+                                                      {CKA_LOCAL, false}});
+        EXPECT_EQ(withoutHistory, *session.Find({{CKA_LABEL, "given"}}));
+        EXPECT_EQ(withoutHistory.size(), 2U);
+        Must(C_Finalize(nullptr));
+        return !testing::Test::HasFailure();
+    });
+    Initialize();
+    const Session session = *Session::Open();
+    Must(session.Login());
+    Must(session.Set(*session.GenerateKey(CKM_GOST28147_KEY_GEN, safe), given));
+    Must(session.Copy(*session.GenerateKey(CKM_GOST28147_KEY_GEN, safe), given).rv);
+    Must(C_Finalize(nullptr));
+    channel.Send({});
+    EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
+}
+
 }  // namespace
 }  // namespace test

@@ -8,19 +8,19 @@ namespace {
 
 using Key = TokProtectedKey;
 
-/// The key's history sets these two; a host's template may only agree with it (CheckHistory). The token's file tells
-/// the history of a stored key, and a copy has its source's, which the copy's template may repeat. Nothing changes
-/// them later.
-template <auto Getter, auto Setter>
+/// Only the key's history sets these, in Settle, which also weighs what a template says of them. So a copy's template
+/// is let through here, to be weighed once the copy has all its values; nothing changes them later.
+template <auto Getter>
 constexpr AttributeRule HistoryAttribute(CK_ATTRIBUTE_TYPE theType) {
-    return Attribute<Getter>(theType)
-        .OnInit([](TokObject& key, const AttributeHolder& entry) {
-            if (entry.IsStored()) rule::Set<Setter>(key, entry);
-        })
-        .OnChange([](TokObject& key, const AttributeHolder& entry) {
-            const bool repeatsInACopy = static_cast<const Key&>(key).IsCopying() && rule::Equals<Getter>(key, entry);
-            return repeatsInACopy ? CKR_OK : CKR_ATTRIBUTE_READ_ONLY;
-        });
+    return Attribute<Getter>(theType).IgnoredAtInit().OnChange([](TokObject& key, const AttributeHolder&) {
+        return static_cast<const Key&>(key).IsCopying() ? CKR_OK : CKR_ATTRIBUTE_READ_ONLY;
+    });
+}
+
+/// The history that a stored key's file tells.
+void SetStoredHistory(Key& theKey, const AttributeTemplate& theStored) {
+    if (const std::optional<bool> flag = theStored.FindBool(CKA_ALWAYS_SENSITIVE)) theKey.SetAlwaysSensitive(*flag);
+    if (const std::optional<bool> flag = theStored.FindBool(CKA_NEVER_EXTRACTABLE)) theKey.SetNeverExtractable(*flag);
 }
 
 constexpr AttributeRule kRules[] = {
@@ -30,8 +30,8 @@ constexpr AttributeRule kRules[] = {
     OneWayAttribute<&Key::IsSensitive, &Key::SetSensitive, true>(CKA_SENSITIVE),
     OneWayAttribute<&Key::IsExtractable, &Key::SetExtractable, false>(CKA_EXTRACTABLE),
     OneWayAttribute<&Key::IsWrapWithTrusted, &Key::SetWrapWithTrusted, true>(CKA_WRAP_WITH_TRUSTED),
-    HistoryAttribute<&Key::IsAlwaysSensitive, &Key::SetAlwaysSensitive>(CKA_ALWAYS_SENSITIVE),
-    HistoryAttribute<&Key::IsNeverExtractable, &Key::SetNeverExtractable>(CKA_NEVER_EXTRACTABLE),
+    HistoryAttribute<&Key::IsAlwaysSensitive>(CKA_ALWAYS_SENSITIVE),
+    HistoryAttribute<&Key::IsNeverExtractable>(CKA_NEVER_EXTRACTABLE),
     AttributeRule{CKA_UNWRAP_TEMPLATE}.ReadOnly(),
 };
 
@@ -46,8 +46,19 @@ void TokProtectedKey::CheckHistory(const AttributeTemplate& theTemplate) const {
         Require(theTemplate.FindBool(type).value_or(value) == value, CKR_ATTRIBUTE_READ_ONLY);
 }
 
-void CheckKeyHistory(const TokObject& theObject, const AttributeTemplate& theTemplate) {
-    if (const auto* key = dynamic_cast<const TokProtectedKey*>(&theObject)) key->CheckHistory(theTemplate);
+void TokProtectedKey::Settle(Origin theOrigin, const AttributeTemplate& theTemplate) {
+    if (theOrigin == Origin::kLoaded) {
+        SetStoredHistory(*this, theTemplate);
+        return;
+    }
+    // The host knows a value that it gave, and the key has not been made here.
+    if (theOrigin != Origin::kMade && theTemplate.Has(CKA_VALUE)) {
+        SetAlwaysSensitive(false);
+        SetNeverExtractable(false);
+        SetLocal(false);
+    }
+    // A change that names the history has been refused already.
+    if (theOrigin != Origin::kChanged) CheckHistory(theTemplate);
 }
 
 }  // namespace ulpk

@@ -29,16 +29,18 @@ public:
     void MarkSensitive() { SetSensitive(true); }
     /// Called on a key that a generation mechanism has just made.
     virtual void MarkGenerated() = 0;
-    /// CKA_ALWAYS_SENSITIVE and CKA_NEVER_EXTRACTABLE tell how the key came to be, as PKCS#11 2.30 has them. The
-    /// template that made it may name them only as that history gives them, else CKR_ATTRIBUTE_READ_ONLY.
-    void CheckHistory(const AttributeTemplate& theTemplate) const;
+    /// CKA_ALWAYS_SENSITIVE, CKA_NEVER_EXTRACTABLE and CKA_LOCAL tell how the key came to be, as PKCS#11 2.30 has
+    /// them. A stored key's file tells them, a made key has them from the path that made it, and a copy its source's.
+    /// A value that the host gives takes all three away. The template that made a key or a copy may name the first
+    /// two only as the history gives them, else CKR_ATTRIBUTE_READ_ONLY.
+    void Settle(Origin theOrigin, const AttributeTemplate& theTemplate) override;
 
 protected:
     static const AttributeLevel kAttributes;
     const AttributeLevel& GetAttributeLevel() const override { return kAttributes; }
-};
 
-/// CheckHistory, when the object is a private or secret key that the template has just made.
-void CheckKeyHistory(const TokObject& theObject, const AttributeTemplate& theTemplate);
+private:
+    void CheckHistory(const AttributeTemplate& theTemplate) const;
+};
 
 }  // namespace ulpk

@@ -8,6 +8,14 @@
 
 namespace ulpk {
 
+/// How an object came by its present values.
+enum class Origin {
+    kMade,     ///< by C_CreateObject, or by a mechanism: generated, unwrapped or derived
+    kCopied,   ///< by C_CopyObject, with its template applied
+    kChanged,  ///< by a C_SetAttributeValue that has succeeded
+    kLoaded,   ///< from the token's files
+};
+
 /// Getters of all storage objects return copies: another thread may change or refresh the value at any time.
 class TokStorageObject : public TokObject {
 public:
@@ -33,6 +41,10 @@ public:
     virtual bool IsIntact() const = 0;
     /// A function that puts the present values back.
     virtual std::function<void()> TakeSnapshot() = 0;
+
+    /// Every call that makes, copies, changes or loads an object ends here, with the template that it applied, before
+    /// anything is stored. A key settles there what its history tells, in one place for all those paths.
+    virtual void Settle(Origin, const AttributeTemplate&) {}
 
     /// The number of operations that hold the object; see ObjectUse.
     bool IsInUse() const override { return useCount_ > 0; }

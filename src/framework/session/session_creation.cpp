@@ -44,7 +44,7 @@ StorageObjectPtr SessionFrame::NewObject(AttributeTemplate& theTemplate, bool th
 
 CK_OBJECT_HANDLE SessionFrame::CreateObject(AttributeTemplate& theTemplate) {
     CheckCreateTemplate(theTemplate);
-    return RegisterObject(NewObject(theTemplate, true), theTemplate);
+    return RegisterObject(NewObject(theTemplate, true), theTemplate, Origin::kMade);
 }
 
 StorageObjectPtr SessionFrame::NewObjectOfClass(const TokStorageObject& theSource, AttributeTemplate& theTemplate) {
@@ -70,14 +70,14 @@ CK_OBJECT_HANDLE SessionFrame::CopyObject(CK_OBJECT_HANDLE theHandle, AttributeT
     RequireLogin(theTemplate.IsTrue(CKA_PRIVATE));
     Require(source->IsCopyable(), CKR_COPY_PROHIBITED);
     Require(source->IsIntact(), CKR_DEVICE_ERROR);
-    return RegisterObject(NewObjectOfClass(*source, theTemplate), theTemplate);
+    return RegisterObject(NewObjectOfClass(*source, theTemplate), theTemplate, Origin::kCopied);
 }
 
 /// The checks run on the values that the object really took.
-CK_OBJECT_HANDLE SessionFrame::RegisterObject(const ObjectPtr& theObject, const AttributeTemplate& theTemplate,
-                                              Refusals theRefusals) {
+CK_OBJECT_HANDLE SessionFrame::RegisterObject(const StorageObjectPtr& theObject, const AttributeTemplate& theTemplate,
+                                              Origin theOrigin, Refusals theRefusals) {
     AddNewObject(theObject);
-    CheckKeyHistory(*theObject, theTemplate);
+    theObject->Settle(theOrigin, theTemplate);
     RequireReadWrite(theObject->IsTokenObject(), theRefusals.readOnly);
     RequireLogin(theObject->IsPrivateObject(), theRefusals.notLoggedIn);
     RequireLogin(theObject->IsTokenObject());

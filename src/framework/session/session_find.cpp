@@ -25,7 +25,8 @@ FindCriteria SessionFrame::MakeFindCriteria(const AttributeTemplate& theTemplate
     FindCriteria criteria;
     criteria.wantsTokenObjects = theTemplate.FindBool(CKA_TOKEN).value_or(true);
     const std::optional<bool> wantsPrivate = theTemplate.FindBool(CKA_PRIVATE);
-    if (wantsPrivate != false && RequireToken()->IsLoggedIn()) {
+    // Only the user may learn what private objects there are: the security officer would find them by their labels.
+    if (wantsPrivate != false && RequireToken()->IsUserLoggedIn()) {
         criteria.privacy = wantsPrivate ? Scope::kPrivateOnly : Scope::kBoth;
     }
     return criteria;

@@ -177,8 +177,8 @@ private:
     StorageObjectPtr FindStorageObject(CK_OBJECT_HANDLE theHandle) const;
     StorageObjectPtr FindDestroyableObject(CK_OBJECT_HANDLE theHandle) const;
     /// The tail of every call that makes one object from theTemplate.
-    CK_OBJECT_HANDLE RegisterObject(const ObjectPtr& theObject, const AttributeTemplate& theTemplate,
-                                    Refusals theRefusals = {"", ""});
+    CK_OBJECT_HANDLE RegisterObject(const StorageObjectPtr& theObject, const AttributeTemplate& theTemplate,
+                                    Origin theOrigin, Refusals theRefusals = {"", ""});
     void KeepObject(TokObject& theObject);
 
     FindCriteria MakeFindCriteria(const AttributeTemplate& theTemplate) const;

@@ -17,7 +17,8 @@ CK_OBJECT_HANDLE SessionFrame::GenerateKey(const MechanismArg& theMechanism, Att
     RequireLogin(theTemplate.IsTrue(CKA_PRIVATE));
     CheckOriginNotGiven(theTemplate);
     const KeyPtr key = GetMechanism(theMechanism.GetType())->GenerateKey(*this, theMechanism, theTemplate);
-    return RegisterObject(key, theTemplate, {"SessionFrame read-only", "Cannot create private object if not logged"});
+    return RegisterObject(key, theTemplate, Origin::kMade,
+                          {"SessionFrame read-only", "Cannot create private object if not logged"});
 }
 
 SessionFrame::KeyPairHandles SessionFrame::GenerateKeyPair(const MechanismArg& theMechanism,
@@ -38,7 +39,8 @@ SessionFrame::KeyPairHandles SessionFrame::GenerateKeyPair(const MechanismArg& t
             ->GenerateKeyPair(*this, theMechanism, thePublicTemplate, thePrivateTemplate);
     AddNewObject(publicKey);
     AddNewObject(privateKey);
-    CheckKeyHistory(*privateKey, thePrivateTemplate);
+    privateKey->Settle(Origin::kMade, thePrivateTemplate);
+    publicKey->Settle(Origin::kMade, thePublicTemplate);
     RequireReadWrite(privateKey->IsTokenObject() || publicKey->IsTokenObject());
     RequireLogin(privateKey->IsPrivateObject(), "Private key cannot be private if not logged");
     RequireLogin(publicKey->IsPrivateObject(), "Public key cannot be private if not logged");
@@ -69,7 +71,8 @@ CK_OBJECT_HANDLE SessionFrame::DeriveKey(const MechanismArg& theMechanism, const
             throw Exception(CKR_FUNCTION_FAILED, "CKO_SECRET_KEY object cannot be converted to TokSecretKey");
         TokMechanism::SetDerivedKeyFlags(*privateBase, *secretKey);
     }
-    return RegisterObject(key, theTemplate, {"SessionFrame read-only", "Key cannot be private if not logged"});
+    return RegisterObject(key, theTemplate, Origin::kMade,
+                          {"SessionFrame read-only", "Key cannot be private if not logged"});
 }
 
 }  // namespace ulpk

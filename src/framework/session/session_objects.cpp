@@ -69,6 +69,7 @@ CK_RV SessionFrame::SetAttributeValue(CK_OBJECT_HANDLE theHandle, AttributeTempl
     CK_RV result = CKR_OK;
     try {
         result = object->SetAttributeValue(theTemplate);
+        if (result == CKR_OK) object->Settle(Origin::kChanged, theTemplate);
         if (result == CKR_OK && object->IsTokenObject()) RequireToken()->SaveObject(*object);
     } catch (...) {
         restoreValues();

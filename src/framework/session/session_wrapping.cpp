@@ -70,7 +70,8 @@ CK_OBJECT_HANDLE SessionFrame::UnwrapKey(const MechanismArg& theMechanism, const
     const auto unwrap = [&] {
         return mechanism->UnwrapKey(*this, theMechanism, theUnwrappingKey, theWrapped, theTemplate);
     };
-    if (!theUnwrappingKey) return RegisterObject(unwrap(), theTemplate, {"SessionFrame read-only", kKeyNeedsLogin});
+    if (!theUnwrappingKey)
+        return RegisterObject(unwrap(), theTemplate, Origin::kMade, {"SessionFrame read-only", kKeyNeedsLogin});
 
     const CK_OBJECT_CLASS keyClass = theTemplate.FindULong(CKA_CLASS).value_or(CKO_SECRET_KEY);
     Require(keyClass == CKO_SECRET_KEY || keyClass == CKO_PRIVATE_KEY, CKR_TEMPLATE_INCONSISTENT,
@@ -80,7 +81,7 @@ CK_OBJECT_HANDLE SessionFrame::UnwrapKey(const MechanismArg& theMechanism, const
 
     const ObjectUse use(theUnwrappingKey);
     if (mechanism->IsWrapMechanism()) {
-        return RegisterObject(unwrap(), theTemplate,
+        return RegisterObject(unwrap(), theTemplate, Origin::kMade,
                               {"CKR_SESSION_READ_ONLY: isToken && this->IsReadOnly()", kKeyNeedsLogin});
     }
     const qor::SafeBuffer keyValue = UnwrapByDecryption(*mechanism, theMechanism, theUnwrappingKey, theWrapped);

@@ -24,17 +24,24 @@ constexpr AttributeRule kRules[] = {
 
 constinit const AttributeLevel TokUAGostSecretKey::kAttributes{kRules, &TokSecretKey::kAttributes};
 
-void TokUAGostSecretKey::Create(const TokenPtr& theOwner, AttributeTemplate& theTemplate) {
-    InitWithDefaultUsage(theOwner, theTemplate);
-    Require(!IsSensitiveInPublic(), CKR_TEMPLATE_INCONSISTENT);
-}
-
-CK_RV TokUAGostSecretKey::SetAttributeValue(AttributeTemplate& theTemplate) {
-    // A key that an older version left so may still be relabelled; its value is in the public file already.
-    const bool wasSensitiveInPublic = IsSensitiveInPublic() && !IsCopying();
-    const CK_RV result = TokSecretKey::SetAttributeValue(theTemplate);
-    if (result != CKR_OK || wasSensitiveInPublic || !IsSensitiveInPublic()) return result;
-    return IsCopying() ? CKR_TEMPLATE_INCONSISTENT : CKR_ATTRIBUTE_VALUE_INVALID;
+void TokUAGostSecretKey::Settle(Origin theOrigin, const AttributeTemplate& theTemplate) {
+    TokSecretKey::Settle(theOrigin, theTemplate);
+    if (!IsInPublicFile()) return;
+    switch (theOrigin) {
+        case Origin::kLoaded:
+            // An older version stored such keys. They stay usable, but their value has always been in the clear.
+            SetAlwaysSensitive(false);
+            SetNeverExtractable(false);
+            return;
+        case Origin::kChanged:
+            Require(!theTemplate.IsTrue(CKA_SENSITIVE) && theTemplate.FindBool(CKA_EXTRACTABLE) != false,
+                    CKR_ATTRIBUTE_VALUE_INVALID);
+            return;
+        case Origin::kMade:
+        case Origin::kCopied:
+            Require(!IsSensitive() && IsExtractable(), CKR_TEMPLATE_INCONSISTENT);
+            return;
+    }
 }
 
 }  // namespace ulpk

@@ -15,11 +15,13 @@ public:
 
     CK_KEY_TYPE GetKeyType() const override { return CKK_GOST28147; }
     const char* GetClassName() const override { return "TokUAGostSecretKey"; }
-    /// CKR_TEMPLATE_INCONSISTENT for a key that would be sensitive and lie where it can be read without a PIN.
-    void Create(const TokenPtr& theOwner, AttributeTemplate& theTemplate) override;
-    /// Refuses to make a public token key sensitive: CKR_ATTRIBUTE_VALUE_INVALID, or in a copy
-    /// CKR_TEMPLATE_INCONSISTENT.
-    CK_RV SetAttributeValue(AttributeTemplate& theTemplate) override;
+    void Create(const TokenPtr& theOwner, AttributeTemplate& theTemplate) override {
+        InitWithDefaultUsage(theOwner, theTemplate);
+    }
+    /// A public token key is neither sensitive nor unextractable: made or copied so, CKR_TEMPLATE_INCONSISTENT; a
+    /// change that would make it so, CKR_ATTRIBUTE_VALUE_INVALID. One that an older version stored so claims no
+    /// history.
+    void Settle(Origin theOrigin, const AttributeTemplate& theTemplate) override;
 
     /// CKA_GOST_SBOXES: a DER Dke, which holds an S-box or names one.
     virtual pel::BufferDynamic GetGostParams() const = 0;
@@ -40,7 +42,7 @@ protected:
 
 private:
     /// A public token object lies in a file that any program may read over PC/SC, so its value is there in clear.
-    bool IsSensitiveInPublic() const { return IsTokenObject() && !IsPrivateObject() && IsSensitive(); }
+    bool IsInPublicFile() const { return IsTokenObject() && !IsPrivateObject(); }
 };
 
 }  // namespace ulpk

@@ -65,6 +65,7 @@ void TokenStoredObject::Load() {
     stored.Take(CKA_TOKEN);
     stored.Take(CKA_PRIVATE);
     InitFromStored(stored);
+    AsObject().Settle(ulpk::Origin::kLoaded, stored);
     ChangeValues([](Values& values) { values.isHalfLoaded = false; });
 }
 
