@@ -168,8 +168,7 @@ TEST_F(Slots, ARenumberedSlotKeepsItsSessionsAndObjects) {
 
     sim::RemoveReader(0);
     EXPECT_EQ(*ListSlots(), SlotIds{0});
-    EXPECT_EQ(lost.Login(), CKR_DEVICE_REMOVED);
-    EXPECT_EQ(C_CloseSession(lost), CKR_OK);
+    EXPECT_EQ(lost.Login(), CKR_SESSION_HANDLE_INVALID);
     EXPECT_EQ(C_CloseSession(lost), CKR_SESSION_HANDLE_INVALID);
     EXPECT_EQ(CK_SLOT_ID{(*GetSessionInfo(kept)).slotID}, 0U);
     EXPECT_EQ(kept.FindOne({{CKA_CLASS, CKO_DATA}}), object);
