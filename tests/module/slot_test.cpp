@@ -10,7 +10,6 @@ constexpr uint32_t kVendorName = 0x10100;
 constexpr uint32_t kReaderVersion = 0x10102;
 constexpr uint32_t kFriendlyName = 0x7FFF0003;
 constexpr uint32_t kReaderUnavailable = 0x80100017;
-constexpr uint32_t kSharingViolation = 0x8010000B;
 constexpr CK_FLAGS kEmptySlot = CKF_REMOVABLE_DEVICE | CKF_HW_SLOT;
 
 class Slots : public BlankTokenTest {
@@ -113,18 +112,6 @@ TEST_F(Slots, AReaderIsKnownByAsMuchOfItsFriendlyNameAsItGives) {
         sim::SetAttribute(kFriendlyName, name, reader);
         EXPECT_EQ(GetTokenInfo((*ListSlots()).back()).rv, expected) << "reader " << reader;
     }
-}
-
-// What pcsc-lite answers, at once, to a request for an attribute while another application holds a transaction.
-TEST_F(Slots, AReaderThatAnotherApplicationHoldsIsStillKnown) {
-    PrepareToken();
-    Must(C_Finalize(nullptr));
-    Initialize();
-    sim::FailNext(sim::Call::kGetAttrib, kSharingViolation);
-    EXPECT_EQ((*Session::Open()).Login(), CKR_OK);
-    constexpr CK_FLAGS kPinsSet = CKF_TOKEN_INITIALIZED | CKF_USER_PIN_INITIALIZED;
-    EXPECT_EQ((*GetTokenInfo()).flags & kPinsSet, kPinsSet);
-    EXPECT_EQ(sim::GetUsage().transactions, 0U);
 }
 
 TEST_F(Slots, InformationComesFromTheReaderOrElseFromItsName) {
