@@ -24,8 +24,10 @@ protected:
 TEST_F(Slots, FollowTheReadersOfBothFamiliesInOrder) {
     sim::Pull(sim::AddReader());
     sim::AddReader({.family = sim::Family::kSecond});
-    EXPECT_EQ(*ListSlots(), (SlotIds{0, 1, 2}));
-    EXPECT_EQ(*ListSlots(true), (SlotIds{0, 2}));
+    sim::AddReader({.name = "Other"});
+    EXPECT_EQ(*ListSlots(), (SlotIds{0, 1, 2, 3}));
+    EXPECT_EQ(*ListSlots(true), (SlotIds{0, 2, 3})) << "a card, known or not";
+    EXPECT_EQ(GetTokenInfo(3).rv, CKR_TOKEN_NOT_RECOGNIZED);
 
     EXPECT_EQ(Flags(0), kEmptySlot | CKF_TOKEN_PRESENT);
     EXPECT_EQ(Flags(1), kEmptySlot);
