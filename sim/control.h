@@ -74,6 +74,7 @@ struct Usage {
     size_t cardHandles = 0;
     size_t transactions = 0;
     size_t deviceSessions = 0;
+    size_t waitingCalls = 0;  ///< Calls that wait for another handle's transaction to end.
 
     bool operator==(const Usage&) const = default;
 };

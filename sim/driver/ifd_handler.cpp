@@ -1,6 +1,6 @@
 // A reader driver for pcscd (IFD handler, version 3) with one simulated token, which is blank when pcscd starts and
 // lasts for as long as it runs. pcscd calls a driver from one thread at a time unless the driver claims more. A test
-// may have it refuse a command, through SCardControl (sim/driver/control.h).
+// may have it refuse a command, or pull the token, through SCardControl (sim/driver/control.h).
 #pragma GCC visibility push(default)
 extern "C" {
 #include <ifdhandler.h>
@@ -9,6 +9,7 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <utility>
 
 #include "sim/driver/control.h"
@@ -35,6 +36,12 @@ Refusal& PendingRefusal() {
     return refusal;
 }
 
+/// pcscd asks from a thread of its own whether the token is there.
+std::atomic<bool>& IsTokenPresent() {
+    static std::atomic<bool> isPresent = true;
+    return isPresent;
+}
+
 RESPONSECODE CopyOut(sim::ByteView theValue, PUCHAR theBuffer, PDWORD theLength) {
     if (theValue.size() > std::exchange(*theLength, theValue.size())) return IFD_ERROR_INSUFFICIENT_BUFFER;
     std::ranges::copy(theValue, theBuffer);
@@ -58,7 +65,7 @@ RESPONSECODE IFDHCloseChannel(DWORD) {
 }
 
 RESPONSECODE IFDHICCPresence(DWORD) {
-    return IFD_ICC_PRESENT;
+    return IsTokenPresent() ? IFD_ICC_PRESENT : IFD_ICC_NOT_PRESENT;
 }
 
 RESPONSECODE IFDHGetCapabilities(DWORD, DWORD theTag, PDWORD theLength, PUCHAR theValue) {
@@ -76,6 +83,10 @@ RESPONSECODE IFDHSetProtocolParameters(DWORD, DWORD, UCHAR, UCHAR, UCHAR, UCHAR)
 RESPONSECODE IFDHControl(DWORD, DWORD theCode, PUCHAR theInput, DWORD theInputLength, PUCHAR, DWORD,
                          LPDWORD theReturned) {
     *theReturned = 0;
+    if (theCode == sim::driver::kSetPresence && theInputLength == 1) {
+        IsTokenPresent() = theInput[0] != 0;
+        return IFD_SUCCESS;
+    }
     if (theCode != sim::driver::kRefuseNext || theInputLength != 2) return IFD_ERROR_NOT_SUPPORTED;
     PendingRefusal() = {theInput[0], static_cast<sim::Status>(theInput[1])};
     return IFD_SUCCESS;
@@ -84,11 +95,13 @@ RESPONSECODE IFDHControl(DWORD, DWORD theCode, PUCHAR theInput, DWORD theInputLe
 // pcscd resets the card of a client that ends without disconnecting, which rids the token of that client's sessions.
 RESPONSECODE IFDHPowerICC(DWORD, DWORD theAction, PUCHAR theAtr, PDWORD theAtrLength) {
     TheToken().DropSessions();
+    if (theAction != IFD_POWER_DOWN && !IsTokenPresent()) return IFD_ERROR_POWER_ACTION;
     return CopyOut(theAction == IFD_POWER_DOWN ? sim::ByteView() : kAtr, theAtr, theAtrLength);
 }
 
 RESPONSECODE IFDHTransmitToICC(DWORD, SCARD_IO_HEADER, PUCHAR theApdu, DWORD theApduLength, PUCHAR theAnswer,
                                PDWORD theAnswerLength, PSCARD_IO_HEADER) try {
+    if (!IsTokenPresent()) return IFD_ICC_NOT_PRESENT;
     const sim::ByteView apdu(theApdu, theApduLength);
     Refusal& refusal = PendingRefusal();
     if (refusal.command != 0 && sim::Token::CommandOf(apdu) == refusal.command)

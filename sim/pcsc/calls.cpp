@@ -40,9 +40,16 @@ bool IsInTransaction(const Connection& theConnection) {
     return theConnection.transactionDepth > 0;
 }
 
+/// Counted, so that a test can see a call wait.
+void AwaitTransactionEnd(LockedService& theService) {
+    ++theService->waitingCalls;
+    theService.AwaitChange();
+    --theService->waitingCalls;
+}
+
 /// The connection, once no other is in a transaction. A mishap graver than theTolerated is thrown.
 Connection& AwaitTurn(LockedService& theService, Handle theCard, Mishap theTolerated = Mishap::kNone) {
-    for (;; theService.AwaitChange()) {
+    for (;; AwaitTransactionEnd(theService)) {
         Connection& connection = Find(theService->connections, theCard);
         if (connection.mishap > theTolerated) Report(connection.mishap);
         if (!AnyOther(*theService, connection.reader, theCard, IsInTransaction)) return connection;
@@ -129,7 +136,7 @@ Connected Connect(Handle theContext, const std::string& theReader, Terms theTerm
 }
 
 Connected Connect(LockedService& theService, Handle theContext, ReaderId theReader, Terms theTerms) {
-    while (AnyOther(*theService, theReader, kNoHandle, IsInTransaction)) theService.AwaitChange();
+    while (AnyOther(*theService, theReader, kNoHandle, IsInTransaction)) AwaitTransactionEnd(theService);
     Ensure(theService->isRunning, kServiceGone);
     const uint32_t protocol = Negotiate(*theService, theReader, kNoHandle, theTerms);
     const Handle card = theService.NewHandle();
@@ -180,10 +187,14 @@ void EndTransaction(Handle theCard, bool theResets) {
     if (theResets) ResetFor(*service, connection);
 }
 
+/// pcsc-lite does not wait here for another handle's transaction to end, as it does for other calls: it refuses.
 Bytes GetAttribute(Handle theCard, uint32_t theId) {
-    LockedService service;
+    const LockedService service;
     FailIfPlanned(*service, Call::kGetAttrib);
-    const Reader& reader = service->readers[AwaitTurn(service, theCard).reader];
+    const Connection& connection = Find(service->connections, theCard);
+    if (connection.mishap > Mishap::kNone) Report(connection.mishap);
+    Ensure(!AnyOther(*service, connection.reader, theCard, IsInTransaction), kSharingViolation);
+    const Reader& reader = service->readers[connection.reader];
     Ensure(reader.attributes.contains(theId), kNoSuchAttribute);
     return reader.attributes.at(theId);
 }

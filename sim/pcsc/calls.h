@@ -53,7 +53,8 @@ void ReleaseContext(Handle theContext);
 /// Every name with a terminating zero, and one more zero.
 Bytes ListReaders(Handle theContext);
 
-// While one handle is in a transaction, these calls wait on every other handle of that reader (Disconnect aside).
+// While one handle is in a transaction, these calls wait on every other handle of that reader (Disconnect aside);
+// GetAttribute refuses at once with kSharingViolation, as pcsc-lite does.
 // theResets is a disposition other than leaving the card.
 Connected Connect(Handle theContext, const std::string& theReader, Terms theTerms);
 /// The same under the lock; theContext may be kNoHandle.

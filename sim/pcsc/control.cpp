@@ -82,7 +82,9 @@ void CloseCardHandle(uintptr_t theHandle) noexcept {
 
 Usage GetUsage() noexcept {
     const LockedService service;
-    Usage usage{.contexts = service->contexts.size(), .cardHandles = service->connections.size()};
+    Usage usage{.contexts = service->contexts.size(),
+                .cardHandles = service->connections.size(),
+                .waitingCalls = service->waitingCalls};
     for (const auto& [handle, connection] : service->connections) usage.transactions += connection.transactionDepth;
     for (const Reader& reader : service->readers) usage.deviceSessions += reader.token.SessionCount();
     return usage;

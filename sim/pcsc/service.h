@@ -59,6 +59,8 @@ struct Service {
     std::vector<PlannedHook> hooksBefore;
     std::vector<PlannedHook> hooksAfter;
     size_t apduCount = 0;
+    /// Calls that wait for another handle's transaction to end.
+    size_t waitingCalls = 0;
     bool isRecording = false;
     std::vector<SentApdu> record;
 };

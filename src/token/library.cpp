@@ -1,6 +1,8 @@
 // C_Initialize, C_Finalize and C_GetInfo.
 #include "token/library.h"
 
+#include <algorithm>
+
 #include "framework/object/attribute_values.h"
 #include "framework/object/object_factory.h"
 #include "framework/padded_text.h"
@@ -18,15 +20,31 @@
 namespace orb {
 namespace {
 
+/// The values that HsmMode accepts; an empty value means the default.
+constexpr std::string_view kHsmModeValues[] = {"", "0", "false", "1", "true"};
+
+/// A value outside its setting's list counts as a malformed line: else the first call to read it would fail.
+void CheckValues(const qor::Properties& theSettings) {
+    static_cast<void>(theSettings.GetBool("MozillaNSSCompatibility", false));
+    const std::string mode = theSettings.GetString("HsmMode");
+    if (std::ranges::count(kHsmModeValues, mode) == 0) throw qor::Exception("Bad value for HsmMode \"" + mode + '"');
+}
+
+std::unique_ptr<qor::Properties> ReadSettings(const char* theText) {
+    if (theText == nullptr || *theText == '\0') {
+        const std::string folder = qor::GetLibraryDirectory(platform::ThisModule());
+        return std::make_unique<qor::FileConfig>(folder + platform::kPathSeparator + kConfigFileName);
+    }
+    auto settings = std::make_unique<qor::Properties>();
+    settings->LoadFromData(theText);
+    return settings;
+}
+
 /// The host's text, or else the file beside the module. Settings that are missing or malformed are no settings.
 std::unique_ptr<qor::Properties> LoadSettings(const char* theText) {
     try {
-        if (theText == nullptr || *theText == '\0') {
-            const std::string folder = qor::GetLibraryDirectory(platform::ThisModule());
-            return std::make_unique<qor::FileConfig>(folder + platform::kPathSeparator + kConfigFileName);
-        }
-        auto settings = std::make_unique<qor::Properties>();
-        settings->LoadFromData(theText);
+        std::unique_ptr<qor::Properties> settings = ReadSettings(theText);
+        CheckValues(*settings);
         return settings;
     } catch (const qor::Exception&) {
         return std::make_unique<qor::Properties>();

@@ -34,6 +34,7 @@ private:
     ulpk::SessionPtr session_;
     ulpk::SlotPtr slot_;
     std::shared_ptr<Token> token_;
+    ulpk::LossCheck lossCheck_{slot_, token_};
     TokenStorage::TransactionGuard guard_;
 };
 

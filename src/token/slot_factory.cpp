@@ -51,17 +51,25 @@ std::shared_ptr<Slot> SlotFactory::FindSlotByReaderName(const std::string& theNa
 }
 
 /// A reader that stays keeps its slot, with its token and its sessions, under whatever id its new position gives it.
+/// The slot of a reader that has gone ends its sessions, as a pulled token does.
 void SlotFactory::Refresh() {
     const std::vector<ShortSlotInfo> readers = ListReaders();
     Slots slots;
-    const qor::Guard guard(*mutex_);
-    for (const ShortSlotInfo& reader : readers) {
-        std::shared_ptr<Slot> slot = FindSlotByReaderName(reader.name);
-        if (!slot || std::ranges::count(slots, slot) != 0) slot = std::make_shared<Slot>(shared_, slots.size(), reader);
-        slots.push_back(slot);
+    {
+        const qor::Guard guard(*mutex_);
+        for (const ShortSlotInfo& reader : readers) {
+            std::shared_ptr<Slot> slot = FindSlotByReaderName(reader.name);
+            if (!slot || std::ranges::count(slots, slot) != 0)
+                slot = std::make_shared<Slot>(shared_, slots.size(), reader);
+            slots.push_back(slot);
+        }
+        for (CK_SLOT_ID id = 0; id < slots.size(); ++id) slots[id]->SetId(id);
+        readerSlots_.swap(slots);
+        std::erase_if(slots,
+                      [this](const std::shared_ptr<Slot>& old) { return std::ranges::count(readerSlots_, old) != 0; });
     }
-    for (CK_SLOT_ID id = 0; id < slots.size(); ++id) slots[id]->SetId(id);
-    readerSlots_.swap(slots);
+    // The factory's lock is a leaf, and letting a token go reaches its device.
+    for (const std::shared_ptr<Slot>& gone : slots) gone->DetachToken();
 }
 
 SlotFactory::Slots SlotFactory::GetReaderSlots() const {

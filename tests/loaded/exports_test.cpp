@@ -72,24 +72,30 @@ TEST(SettingsFile, LiesBesideTheModuleAndYieldsToTheTextOfTheHost) {
     const ModuleCopy copy;
     const Module module(copy.GetPath());
     module.PrepareToken();
-    const auto acceptsEmptyBoolean = [&](const char* settings) {
+    // A template with an empty boolean, as NSS sends it: the setting lets it pass for false.
+    const auto createWithEmptyBoolean = [&](const char* settings) {
         CK_OBJECT_CLASS data = CKO_DATA;
         CK_ATTRIBUTE attributes[] = {{CKA_CLASS, &data, sizeof data}, {CKA_TOKEN, &data, 0}};
         CK_OBJECT_HANDLE object = CK_INVALID_HANDLE;
         module.Initialize(settings);
         const CK_RV result = module->C_CreateObject(module.LogIn(), attributes, 2, &object);
         module.Finalize();
-        return result == CKR_OK;
+        return result;
     };
     const auto file = copy.GetPath().parent_path() / "ulvarorbtoken.cfg";
 
-    EXPECT_FALSE(acceptsEmptyBoolean(nullptr));
+    EXPECT_EQ(createWithEmptyBoolean(nullptr), CKR_ATTRIBUTE_VALUE_INVALID);
     std::ofstream(file) << "MozillaNSSCompatibility=true\n";
-    EXPECT_TRUE(acceptsEmptyBoolean(nullptr));
-    EXPECT_TRUE(acceptsEmptyBoolean(""));
-    EXPECT_FALSE(acceptsEmptyBoolean("HsmMode=0"));
+    EXPECT_EQ(createWithEmptyBoolean(nullptr), CKR_OK);
+    EXPECT_EQ(createWithEmptyBoolean(""), CKR_OK);
+    EXPECT_EQ(createWithEmptyBoolean("HsmMode=0"), CKR_ATTRIBUTE_VALUE_INVALID);
     std::ofstream(file, std::ios::app) << "a malformed line\n";
-    EXPECT_FALSE(acceptsEmptyBoolean(nullptr));
+    EXPECT_EQ(createWithEmptyBoolean(nullptr), CKR_ATTRIBUTE_VALUE_INVALID);
+    // A value outside its setting's list voids the file as a malformed line does.
+    for (const char* const value : {"MozillaNSSCompatibility=True\n", "MozillaNSSCompatibility=true\nHsmMode=on\n"}) {
+        std::ofstream(file) << value;
+        EXPECT_EQ(createWithEmptyBoolean(nullptr), CKR_ATTRIBUTE_VALUE_INVALID) << value;
+    }
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ using DeviceCode = TokenTest;
 
 TEST_F(DeviceCode, BecomesTheReturnValueOfTheCall) {
     const std::pair<std::vector<uint32_t>, CK_RV> table[] = {
-        {{31, 995, 1167, 1617, 0x80100017}, CKR_DEVICE_REMOVED},
+        {{31, 995, 1167, 1617, 0x80100017, 0x80100069, 0x8010000C, 0x80100009, 0x8010002E}, CKR_DEVICE_REMOVED},
         {{35, 1107}, CKR_USER_PIN_NOT_INITIALIZED},
         {{69}, CKR_SESSION_COUNT},
         {{80, 120, 170, 234, 1413, 1627, 1743, 0x80090004}, CKR_FUNCTION_FAILED},
@@ -140,14 +140,24 @@ TEST_F(DeviceCode, BecomesTheReturnValueOfTheCall) {
         {{1365}, CKR_USER_NOT_LOGGED_IN},
         {{0x80090003}, CKR_KEY_TYPE_INCONSISTENT},
         {{0x80090006}, CKR_SIGNATURE_INVALID},
-        {{0x8010002A}, CKR_PIN_INCORRECT},
-        {{22, 1359, 1638, 8398, 0x80090008, 0x8010001E}, CKR_DEVICE_ERROR},
+        {{0x8010002A, 0x8010006B}, CKR_PIN_INCORRECT},
+        {{0x8010006C}, CKR_PIN_LOCKED},
+        {{0x8010006F}, CKR_USER_NOT_LOGGED_IN},
+        {{0x8010000D, 0x80100015, 0x8010001C, 0x80100065}, CKR_TOKEN_NOT_RECOGNIZED},
+        {{0x80100002, 0x8010006E}, CKR_FUNCTION_CANCELED},
+        {{0x80100006}, CKR_HOST_MEMORY},
+        {{22, 1359, 1638, 8398, 0x80090008, 0x8010001E, 0x80100003, 0x8010000A, 0x80100013, 0x80100066},
+         CKR_DEVICE_ERROR},
         {{command::kNoSuchSession}, CKR_SESSION_HANDLE_INVALID},
     };
     for (const auto& [codes, expected] : table) {
         for (const uint32_t code : codes) {
             command::Fail(command::kChangeUserPin, code);
-            EXPECT_EQ(session_.SetPin(kUserPin, kUserPin), expected) << code;
+            EXPECT_EQ(session_.SetPin(kUserPin, kUserPin), expected) << std::hex << code;
+            if (expected != CKR_DEVICE_REMOVED) continue;
+            // The token is still there, but the module could not know that; it starts afresh.
+            EXPECT_EQ(GetSessionInfo(session_).rv, CKR_SESSION_HANDLE_INVALID) << std::hex << code;
+            Restart();
         }
     }
     EXPECT_EQ(StateOf(session_), CKS_RW_PUBLIC_SESSION) << "the last code means that the login is lost";

@@ -1,8 +1,11 @@
 // C_SetLibraryAttributes: slots on the application's own card connections, and its own entropy.
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "tests/host/fixture.h"
 #include "tests/host/inquiries.h"
+#include "tests/sim/client.h"
 
 namespace test {
 namespace {
@@ -61,6 +64,30 @@ TEST_F(ContextSlot, IsReusedOnlyOnceItsTokenIsDetachedEvenIfThatIsBlank) {
     EXPECT_EQ(Text((*GetTokenInfo(10000)).serialNumber), sim::GetSerialNumber(1));
     Must(Detach(10000));
     EXPECT_EQ(*AddSlot(card), 10000U);
+}
+
+// pcsc-lite refuses a request for an attribute at once, and again, while another application holds a transaction,
+// where every other call waits for it to end. The module must not take the token for a foreign one.
+TEST_F(ContextSlot, RecognisesATokenWhileAnotherApplicationHoldsATransaction) {
+    const uintptr_t card = sim::OpenCardHandle();
+    sim::Client other;
+    ASSERT_EQ(other.Connect(), 0U);
+    ASSERT_EQ(other.Begin(), 0U);
+    std::atomic<bool> isAdded = false;
+    Result<CK_SLOT_ID> slot;
+    std::thread host([&] {
+        slot = AddSlot(card);
+        isAdded = true;
+    });
+    while (!isAdded && sim::GetUsage().waitingCalls == 0) std::this_thread::yield();
+    EXPECT_EQ(other.End(), 0U);
+    host.join();
+
+    const Session session = *Session::Open(*slot);
+    EXPECT_EQ(session.Login(), CKR_OK);
+    constexpr CK_FLAGS kPinsSet = CKF_TOKEN_INITIALIZED | CKF_USER_PIN_INITIALIZED;
+    EXPECT_EQ((*GetTokenInfo(*slot)).flags & kPinsSet, kPinsSet);
+    EXPECT_EQ(sim::GetUsage().transactions, 0U);
 }
 
 TEST_F(ContextSlot, KeepsItsLoginOnANewConnectionOnlyToTheSameToken) {

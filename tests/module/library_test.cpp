@@ -64,9 +64,15 @@ TEST_F(Settings, ComeFromTheTextOfTheHost) {
     const std::pair<const char*, CK_RV> cases[] = {
         {nullptr, CKR_ATTRIBUTE_VALUE_INVALID},
         {"MozillaNSSCompatibility=true", CKR_OK},
-        {"HsmMode=yes\nMozillaNSSCompatibility=true\n", CKR_OK},
+        {"HsmMode=1\nMozillaNSSCompatibility=yes\n", CKR_OK},
         {"MozillaNSSCompatibility=false", CKR_ATTRIBUTE_VALUE_INVALID},
+        {"MozillaNSSCompatibility=", CKR_ATTRIBUTE_VALUE_INVALID},
         {"MozillaNSSCompatibility=true\na malformed line voids them all", CKR_ATTRIBUTE_VALUE_INVALID},
+        // A value outside its setting's list does the same, rather than fail the calls that read it.
+        {"MozillaNSSCompatibility=True", CKR_ATTRIBUTE_VALUE_INVALID},
+        {"MozillaNSSCompatibility=on", CKR_ATTRIBUTE_VALUE_INVALID},
+        {"MozillaNSSCompatibility=2", CKR_ATTRIBUTE_VALUE_INVALID},
+        {"HsmMode=yes\nMozillaNSSCompatibility=true\n", CKR_ATTRIBUTE_VALUE_INVALID},
     };
     for (const auto& [text, expected] : cases) {
         Restart(text);

@@ -1,6 +1,7 @@
 // A token that is pulled, put back or exchanged, and how long the module believes what it last heard.
 #include "tests/host/fixture.h"
 #include "tests/host/inquiries.h"
+#include "tests/host/rsa.h"
 #include "tests/module/device_commands.h"
 
 namespace test {
@@ -68,11 +69,28 @@ TEST_F(Presence, ANoticedRemovalClosesTheSessionsOfTheToken) {
     EXPECT_EQ(C_CloseSession(session_), CKR_SESSION_HANDLE_INVALID);
 }
 
-TEST_F(Presence, AFailedCommandEndsTheBeliefThatTheTokenIsThere) {
-    sim::Pull();
-    EXPECT_EQ(GetSessionInfo(session_).rv, CKR_OK);
-    EXPECT_EQ(GenerateRandom(session_, 1).rv, CKR_DEVICE_ERROR);
-    EXPECT_EQ(GetSessionInfo(session_).rv, CKR_DEVICE_REMOVED);
+// The service answers SCARD_W_REMOVED_CARD on a connection whose card has gone, and a host that hears
+// CKR_DEVICE_ERROR instead gives up on the slot.
+TEST_F(Presence, TheCommandThatMeetsARemovalReportsItAndEndsTheSessions) {
+    const auto pullAtSigning = [] { command::OnNext(command::kSign, 1, [](sim::Exchange&) { sim::Pull(); }); };
+    const std::pair<const char*, std::function<void()>> removals[] = {
+        {"between calls", [] { sim::Pull(); }},
+        {"in the middle of one", pullAtSigning},
+    };
+    for (const auto& [when, remove] : removals) {
+        SCOPED_TRACE(when);
+        sim::Reinsert();
+        Restart();
+        const Session other = *Session::Open();
+        const CK_OBJECT_HANDLE key = *session_.Create(RsaPrivateKey());
+        remove();
+        EXPECT_EQ(GetSessionInfo(session_).rv, CKR_OK) << "believed present";
+        // Signing loads the key first, so the token goes in the middle.
+        EXPECT_EQ(session_.Sign(CKM_RSA_PKCS, key, ToBytes("abc")).rv, CKR_DEVICE_REMOVED);
+        EXPECT_EQ(GetSessionInfo(other).rv, CKR_SESSION_HANDLE_INVALID);
+        EXPECT_EQ(GenerateRandom(session_, 1).rv, CKR_SESSION_HANDLE_INVALID);
+        EXPECT_EQ(GetTokenInfo().rv, CKR_TOKEN_NOT_PRESENT);
+    }
 }
 
 TEST_F(Presence, ATokenThatWasAwayUnnoticedStartsAfresh) {
@@ -96,8 +114,8 @@ TEST_F(Presence, AnExchangedTokenInheritsNothingAndNeverSeesTheOldPin) {
         sim::Reinsert();
 
         TakeCommands();
-        EXPECT_NE(session_.Login(), CKR_OK);
         EXPECT_EQ(session_.Login(), CKR_DEVICE_REMOVED);
+        EXPECT_EQ(session_.Login(), CKR_SESSION_HANDLE_INVALID);
         EXPECT_THAT(TakeCommands(), testing::Each(command::kReadInfo));
 
         const Session session = *Session::Open();

@@ -22,6 +22,79 @@ TEST_F(Sessions, AreLimitedToAHundredAndNeverReuseAHandle) {
     EXPECT_EQ((*Session::Open()).handle, 102U);
 }
 
+/// A session call of every kind, with arguments that pass its own checks.
+std::vector<std::pair<const char*, std::function<CK_RV(CK_SESSION_HANDLE)>>> EveryKindOfSessionCall() {
+    static CK_BYTE data[16] = {};
+    static CK_ULONG length = sizeof(data);
+    static CK_OBJECT_HANDLE handle = 1;
+    static CK_SESSION_INFO info;
+    static CK_UTF8CHAR pin[] = "user-pin";
+    static CK_MECHANISM digest{CKM_SHA_1, nullptr, 0};
+    static CK_MECHANISM cipher{CKM_GOST28147_ECB, nullptr, 0};
+    static CK_OBJECT_CLASS type = CKO_DATA;
+    static CK_ATTRIBUTE entry{CKA_CLASS, &type, sizeof(type)};
+    return {
+        {"GetSessionInfo", [](CK_SESSION_HANDLE s) { return C_GetSessionInfo(s, &info); }},
+        {"CloseSession", [](CK_SESSION_HANDLE s) { return C_CloseSession(s); }},
+        {"Login", [](CK_SESSION_HANDLE s) { return C_Login(s, CKU_USER, pin, 8); }},
+        {"Logout", [](CK_SESSION_HANDLE s) { return C_Logout(s); }},
+        {"InitPIN", [](CK_SESSION_HANDLE s) { return C_InitPIN(s, pin, 8); }},
+        {"SetPIN", [](CK_SESSION_HANDLE s) { return C_SetPIN(s, pin, 8, pin, 8); }},
+        {"GenerateRandom", [](CK_SESSION_HANDLE s) { return C_GenerateRandom(s, data, 1); }},
+        {"SeedRandom", [](CK_SESSION_HANDLE s) { return C_SeedRandom(s, data, 1); }},
+        {"CreateObject", [](CK_SESSION_HANDLE s) { return C_CreateObject(s, &entry, 1, &handle); }},
+        {"CopyObject", [](CK_SESSION_HANDLE s) { return C_CopyObject(s, 1, &entry, 1, &handle); }},
+        {"DestroyObject", [](CK_SESSION_HANDLE s) { return C_DestroyObject(s, 1); }},
+        {"GetAttributeValue", [](CK_SESSION_HANDLE s) { return C_GetAttributeValue(s, 1, &entry, 1); }},
+        {"SetAttributeValue", [](CK_SESSION_HANDLE s) { return C_SetAttributeValue(s, 1, &entry, 1); }},
+        {"GetObjectSize", [](CK_SESSION_HANDLE s) { return C_GetObjectSize(s, 1, &length); }},
+        {"FindObjectsInit", [](CK_SESSION_HANDLE s) { return C_FindObjectsInit(s, nullptr, 0); }},
+        {"FindObjects", [](CK_SESSION_HANDLE s) { return C_FindObjects(s, &handle, 1, &length); }},
+        {"FindObjectsFinal", [](CK_SESSION_HANDLE s) { return C_FindObjectsFinal(s); }},
+        {"EncryptInit", [](CK_SESSION_HANDLE s) { return C_EncryptInit(s, &cipher, 1); }},
+        {"Encrypt", [](CK_SESSION_HANDLE s) { return C_Encrypt(s, data, 8, data, &length); }},
+        {"DecryptUpdate", [](CK_SESSION_HANDLE s) { return C_DecryptUpdate(s, data, 8, data, &length); }},
+        {"SignInit", [](CK_SESSION_HANDLE s) { return C_SignInit(s, &cipher, 1); }},
+        {"SignFinal", [](CK_SESSION_HANDLE s) { return C_SignFinal(s, data, &length); }},
+        {"VerifyRecover", [](CK_SESSION_HANDLE s) { return C_VerifyRecover(s, data, 8, data, &length); }},
+        {"DigestInit", [](CK_SESSION_HANDLE s) { return C_DigestInit(s, &digest); }},
+        {"Digest", [](CK_SESSION_HANDLE s) { return C_Digest(s, data, 1, data, &length); }},
+        {"GenerateKey", [](CK_SESSION_HANDLE s) { return C_GenerateKey(s, &cipher, &entry, 1, &handle); }},
+        {"GenerateKeyPair",
+         [](CK_SESSION_HANDLE s) { return C_GenerateKeyPair(s, &cipher, &entry, 1, &entry, 1, &handle, &handle); }},
+        {"WrapKey", [](CK_SESSION_HANDLE s) { return C_WrapKey(s, &cipher, 1, 1, data, &length); }},
+        {"UnwrapKey", [](CK_SESSION_HANDLE s) { return C_UnwrapKey(s, &cipher, 1, data, 8, &entry, 1, &handle); }},
+        {"DeriveKey", [](CK_SESSION_HANDLE s) { return C_DeriveKey(s, &cipher, 1, &entry, 1, &handle); }},
+        {"GetOperationState", [](CK_SESSION_HANDLE s) { return C_GetOperationState(s, data, &length); }},
+    };
+}
+
+// PKCS#11 2.30 has one answer for a session that has ended, whatever ended it and whatever the call.
+TEST_F(Sessions, ThatTheirSlotHasEndedAnswerEveryCallAlike) {
+    const std::pair<const char*, std::function<void()>> endings[] = {
+        {"the reader is unplugged",
+         [] {
+             sim::RemoveReader(0);
+             Must(ListSlots().rv);
+         }},
+        {"the token is pulled",
+         [] {
+             sim::Pull();
+             ExpireCaches();
+             Must(ListSlots(true).rv);
+         }},
+    };
+    for (const auto& [ending, end] : endings) {
+        for (const auto& [name, call] : EveryKindOfSessionCall()) {
+            StartWith({});
+            const Session idle = *Session::Open();
+            end();
+            EXPECT_EQ(call(idle), CKR_SESSION_HANDLE_INVALID) << name << " after " << ending;
+            EXPECT_EQ(call(session_), CKR_SESSION_HANDLE_INVALID) << name << " after " << ending;
+        }
+    }
+}
+
 TEST_F(Sessions, TakeTheirOwnObjectsWithThemAndTheLastOneTheLogin) {
     const Template data{{CKA_CLASS, CKO_DATA}};
     const Session other = *Session::Open();

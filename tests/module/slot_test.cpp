@@ -10,7 +10,6 @@ constexpr uint32_t kVendorName = 0x10100;
 constexpr uint32_t kReaderVersion = 0x10102;
 constexpr uint32_t kFriendlyName = 0x7FFF0003;
 constexpr uint32_t kReaderUnavailable = 0x80100017;
-constexpr uint32_t kSharingViolation = 0x8010000B;
 constexpr CK_FLAGS kEmptySlot = CKF_REMOVABLE_DEVICE | CKF_HW_SLOT;
 
 class Slots : public BlankTokenTest {
@@ -25,8 +24,10 @@ protected:
 TEST_F(Slots, FollowTheReadersOfBothFamiliesInOrder) {
     sim::Pull(sim::AddReader());
     sim::AddReader({.family = sim::Family::kSecond});
-    EXPECT_EQ(*ListSlots(), (SlotIds{0, 1, 2}));
-    EXPECT_EQ(*ListSlots(true), (SlotIds{0, 2}));
+    sim::AddReader({.name = "Other"});
+    EXPECT_EQ(*ListSlots(), (SlotIds{0, 1, 2, 3}));
+    EXPECT_EQ(*ListSlots(true), (SlotIds{0, 2, 3})) << "a card, known or not";
+    EXPECT_EQ(GetTokenInfo(3).rv, CKR_TOKEN_NOT_RECOGNIZED);
 
     EXPECT_EQ(Flags(0), kEmptySlot | CKF_TOKEN_PRESENT);
     EXPECT_EQ(Flags(1), kEmptySlot);
@@ -115,18 +116,6 @@ TEST_F(Slots, AReaderIsKnownByAsMuchOfItsFriendlyNameAsItGives) {
     }
 }
 
-// What pcsc-lite answers, at once, to a request for an attribute while another application holds a transaction.
-TEST_F(Slots, AReaderThatAnotherApplicationHoldsIsStillKnown) {
-    PrepareToken();
-    Must(C_Finalize(nullptr));
-    Initialize();
-    sim::FailNext(sim::Call::kGetAttrib, kSharingViolation);
-    EXPECT_EQ((*Session::Open()).Login(), CKR_OK);
-    constexpr CK_FLAGS kPinsSet = CKF_TOKEN_INITIALIZED | CKF_USER_PIN_INITIALIZED;
-    EXPECT_EQ((*GetTokenInfo()).flags & kPinsSet, kPinsSet);
-    EXPECT_EQ(sim::GetUsage().transactions, 0U);
-}
-
 TEST_F(Slots, InformationComesFromTheReaderOrElseFromItsName) {
     Must(ListSlots(true).rv);
     CK_SLOT_INFO info = *GetSlotInfo();
@@ -168,8 +157,7 @@ TEST_F(Slots, ARenumberedSlotKeepsItsSessionsAndObjects) {
 
     sim::RemoveReader(0);
     EXPECT_EQ(*ListSlots(), SlotIds{0});
-    EXPECT_EQ(lost.Login(), CKR_DEVICE_REMOVED);
-    EXPECT_EQ(C_CloseSession(lost), CKR_OK);
+    EXPECT_EQ(lost.Login(), CKR_SESSION_HANDLE_INVALID);
     EXPECT_EQ(C_CloseSession(lost), CKR_SESSION_HANDLE_INVALID);
     EXPECT_EQ(CK_SLOT_ID{(*GetSessionInfo(kept)).slotID}, 0U);
     EXPECT_EQ(kept.FindOne({{CKA_CLASS, CKO_DATA}}), object);

@@ -8,10 +8,13 @@
 
 #include "tests/common/known_answers.h"
 #include "tests/host/gost.h"
+#include "tests/host/inquiries.h"
 #include "tests/host/objects.h"
 #include "tests/host/test_clock.h"
 #include "tests/processes/channel.h"
 #include "tests/processes/driver_control.h"
+#include "tests/sim/client.h"
+#include "tests/sim/commands.h"
 #include "tests/sim/private_pcscd.h"
 
 namespace test {
@@ -345,6 +348,65 @@ TEST_F(TwoProcesses, SeeNoHistoryOfAKeyWhoseValueTheOtherGave) {
     Must(session.Set(*session.GenerateKey(CKM_GOST28147_KEY_GEN, safe), given));
     Must(session.Copy(*session.GenerateKey(CKM_GOST28147_KEY_GEN, safe), given).rv);
     Must(C_Finalize(nullptr));
+    channel.Send({});
+    EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
+}
+
+// pcscd answers SCARD_W_REMOVED_CARD on every connection to a token that has gone. Each process hears of it once, in
+// the first call that asks anything of the token, and its sessions are gone from then on.
+TEST_F(TwoProcesses, HearOfAPulledTokenOnceAndThenFindTheirSessionsEnded) {
+    // More than the module keeps in its pool of random bytes, so that the call asks the token.
+    constexpr CK_ULONG kFromTheToken = 64;
+    const auto expectTheRemovalOnce = [](const Session& theSession) {
+        EXPECT_EQ(GenerateRandom(theSession, kFromTheToken).rv, CKR_DEVICE_REMOVED);
+        EXPECT_EQ(GenerateRandom(theSession, kFromTheToken).rv, CKR_SESSION_HANDLE_INVALID);
+        EXPECT_EQ(GetTokenInfo().rv, CKR_TOKEN_NOT_PRESENT);
+    };
+    Channel channel([&](Channel& theParent) {
+        Initialize();
+        const Session session = *Session::Open();
+        Must(session.Login());
+        theParent.Send({});
+        theParent.Receive();
+        expectTheRemovalOnce(session);
+        Must(C_Finalize(nullptr));
+        return !testing::Test::HasFailure();
+    });
+    Initialize();
+    const Session session = *Session::Open();
+    Must(session.Login());
+    channel.Receive();
+    ASSERT_EQ(SetTokenPresent(false), 0U);
+    channel.Send({});
+    expectTheRemovalOnce(session);
+    EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
+    ASSERT_EQ(SetTokenPresent(true), 0U);
+    EXPECT_EQ(StateOf(*Session::Open()), CKS_RW_PUBLIC_SESSION);
+    Must(C_Finalize(nullptr));
+}
+
+// pcscd refuses a request for a reader attribute at once while another application holds a transaction, where every
+// other call waits for its end. A module that took that for a foreign reader would find no PIN on its token.
+TEST_F(TwoProcesses, LogInWhileTheOtherKeepsTakingTransactions) {
+    constexpr int kLogins = 15;
+    Channel channel([](Channel& theParent) {
+        sim::Client client;
+        if (client.Connect() != 0) return false;
+        const Bytes readSerial = sim::Apdu(0x10, sim::Fields().U8(1));
+        for (bool isFirst = true; !theParent.HasMessage(); isFirst = false) {
+            client.Begin();
+            client.Send(readSerial);
+            client.End();
+            if (isFirst) theParent.Send({});
+        }
+        return true;
+    });
+    channel.Receive();
+    for (int login = 0; login < kLogins; ++login) {
+        Initialize();
+        EXPECT_EQ((*Session::Open()).Login(), CKR_OK) << "login " << login;
+        Must(C_Finalize(nullptr));
+    }
     channel.Send({});
     EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
 }

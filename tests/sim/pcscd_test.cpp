@@ -30,6 +30,16 @@ TEST(ReaderDriver, CarriesCommandsToOneLastingToken) {
     EXPECT_EQ(PayloadOf(second.answer), Fields(data).Finish());
     ASSERT_EQ(second.Send(Apdu(0xB0, Fields().Put(Bytes(1298)))), 0U);
     EXPECT_EQ(StatusOf(second.answer), Status::kNoSuchSession);
+
+    // What the stand-in does likewise: no waiting for another's transaction, only a refusal.
+    constexpr uint32_t kSharingViolation = 0x8010000B;
+    Client third;
+    ASSERT_EQ(third.Connect(), 0U);
+    ASSERT_EQ(second.Begin(), 0U);
+    EXPECT_EQ(third.GetAttribute(0x7FFF0003), kSharingViolation);
+    EXPECT_EQ(third.GetAttribute(0x7FFF0003), kSharingViolation);
+    ASSERT_EQ(second.End(), 0U);
+    EXPECT_EQ(third.GetAttribute(0x7FFF0003), 0U);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace sim {
 namespace {
 
 constexpr uint32_t kOk = 0;
+constexpr uint32_t kSharingViolation = 0x8010000B;
 constexpr uint32_t kNoSmartcard = 0x8010000C;
 constexpr uint32_t kProtocolMismatch = 0x8010000F;
 constexpr uint32_t kReaderUnavailable = 0x80100017;
@@ -140,6 +141,17 @@ TEST_F(StandIn, TransactionsExcludeOtherHandles) {
     const std::vector<SentApdu> sent = TakeApdus();
     ASSERT_EQ(sent.size(), 2 * kThreads * kRounds);
     for (size_t i = 0; i < sent.size(); i += 2) ASSERT_EQ(sent[i].bytes, sent[i + 1].bytes) << i;
+}
+
+TEST_F(StandIn, RefusesAnAttributeAtOnceWhileAnotherHandleHoldsATransaction) {
+    Client holder;
+    ASSERT_EQ(holder.Connect(), kOk);
+    ASSERT_EQ(holder.Begin(), kOk);
+    EXPECT_EQ(client_->GetAttribute(0x7FFF0003), kSharingViolation);
+    EXPECT_EQ(client_->GetAttribute(0x7FFF0003), kSharingViolation);
+    EXPECT_EQ(holder.GetAttribute(0x7FFF0003), kOk);
+    EXPECT_EQ(holder.End(), kOk);
+    EXPECT_EQ(client_->GetAttribute(0x7FFF0003), kOk);
 }
 
 /// Plays a program that knows nothing of the simulator and ends without cleaning up. It exits with the token's status,

@@ -45,9 +45,8 @@ SlotFactory& Library::RequireSlotFactory() const {
 }
 
 SlotPtr Library::GetSessionSlot(const SessionFrame& theSession) {
-    const TokenPtr token = theSession.GetToken();
-    SlotPtr slot = token ? token->GetSlot() : nullptr;
-    if (!slot) throw Exception(CKR_DEVICE_REMOVED);
+    SlotPtr slot = theSession.GetSlot();
+    UserFrame::RequireOpen(slot ? &theSession : nullptr);
     return slot;
 }
 

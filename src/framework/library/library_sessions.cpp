@@ -26,13 +26,7 @@ CK_RV Library::OpenSession(CK_SLOT_ID theSlot, CK_FLAGS theFlags, CK_VOID_PTR th
 // Closing asks nothing of the token: the sessions of one that has gone must end as well.
 CK_RV Library::CloseSession(CK_SESSION_HANDLE theSession) {
     const SessionPtr session = GetUser().GetSession(theSession, false);
-    const SlotPtr slot = session->GetSlot();
-    if (!slot) {
-        // Its reader has gone, and with it the slot.
-        session->Close();
-        GetUser().RemoveSession(theSession);
-        return CKR_OK;
-    }
+    const SlotPtr slot = GetSessionSlot(*session);
     const qor::Guard noNewSessions(slot->GetMutex());
     slot->CloseSession(*session);
     LogOutIfUnused(*slot);
@@ -61,7 +55,7 @@ CK_RV Library::Login(CK_SESSION_HANDLE theSession, CK_USER_TYPE theUserType, CK_
     const SessionCall call(*this, theSession);
     // Sessions neither open nor close meanwhile: a login must not outlive the last of them.
     const qor::Guard guard(call.GetSlot().GetMutex());
-    Require(!call->IsClosed(), CKR_SESSION_CLOSED);
+    UserFrame::RequireOpen(&call.GetSession());
 
     const bool isContextSpecific = theUserType == CKU_CONTEXT_SPECIFIC;
     if (isContextSpecific && !call->NeedsContextLogin()) return CKR_OPERATION_NOT_INITIALIZED;

@@ -9,11 +9,13 @@ SessionCall::SessionCall(const Library& theLibrary, CK_SESSION_HANDLE theHandle,
     : session_(theLibrary.GetUser().GetSession(theHandle, theAccess == Access::kReadWrite)),
       token_(session_->GetToken()),
       slot_(session_->GetSlot()),
+      lossCheck_(slot_, token_),
       guard_(*session_) {
-    if (!token_ || !slot_) throw Exception(CKR_DEVICE_REMOVED);
+    // The look-up found both, but the slot may have let them go since.
+    UserFrame::RequireOpen(session_.get());
     slot_->CheckSessionToken(*token_);
     // Another thread may have closed it since the look-up.
-    Require(!session_->IsClosed(), CKR_SESSION_CLOSED);
+    UserFrame::RequireOpen(session_.get());
 }
 
 KeyPtr SessionCall::FindKey(CK_OBJECT_HANDLE theHandle, CK_RV theRefusalOfOtherObjects) const {

@@ -8,7 +8,7 @@ namespace ulpk {
 class Library;
 
 /// Checks the initialisation, the session, its slot and the presence of its token, in that order, and keeps all
-/// three alive for the length of the call.
+/// three alive for the length of the call. A call that finds the token gone ends the slot's sessions.
 class SessionCall {
 public:
     enum class Access { kAny, kReadWrite };
@@ -42,6 +42,7 @@ private:
     SessionPtr session_;
     TokenPtr token_;
     SlotPtr slot_;
+    LossCheck lossCheck_;
     SessionFrame::SessionThreadGuard guard_;
 };
 

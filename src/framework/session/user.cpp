@@ -14,10 +14,15 @@ bool User::RemoveAllSessions() {
     });
 }
 
+void UserFrame::RequireOpen(const SessionFrame* theSession) {
+    const bool isOpen =
+        theSession != nullptr && !theSession->IsClosed() && theSession->GetToken() && theSession->GetSlot();
+    Require(isOpen, CKR_SESSION_HANDLE_INVALID);
+}
+
 SessionPtr User::GetSession(CK_SESSION_HANDLE theHandle, bool theNeedsReadWrite) const {
     SessionPtr session = FindSession(theHandle);
-    if (!session) throw Exception(CKR_SESSION_HANDLE_INVALID);
-    Require(!session->IsClosed(), CKR_SESSION_CLOSED);
+    RequireOpen(session.get());
     Require(!theNeedsReadWrite || !session->IsReadOnly(), CKR_SESSION_READ_ONLY);
     return session;
 }

@@ -25,6 +25,9 @@ public:
     virtual SessionPtr FindSession(CK_SESSION_HANDLE theHandle) const = 0;
     /// The session of a call, or the refusal that PKCS#11 has for it.
     virtual SessionPtr GetSession(CK_SESSION_HANDLE theHandle, bool theNeedsReadWrite) const = 0;
+    /// What every call answers on a session that is unknown, closed, or has lost its token or slot (which closes it
+    /// soon after): CKR_SESSION_HANDLE_INVALID, as PKCS#11 2.30 has it for a session that has ended.
+    static void RequireOpen(const SessionFrame* theSession);
     virtual bool ForEachSession(const SessionPredicate& thePredicate) const = 0;
 };
 

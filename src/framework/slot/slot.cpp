@@ -1,6 +1,7 @@
 // A slot's token pointer and its sessions.
 #include "framework/slot/slot.h"
 
+#include "framework/best_effort.h"
 #include "framework/library/library.h"
 
 namespace ulpk {
@@ -22,6 +23,11 @@ void Slot::CheckSessionToken(const Token& theToken) {
     const uint32_t insertionsBefore = insertionCount_;
     RequireOk(CheckToken());
     Require(insertionCount_ == insertionsBefore, CKR_DEVICE_REMOVED);
+}
+
+void Slot::NoticeLostToken(const Token& theToken) noexcept {
+    // A token that has lost its connection is no longer ready; the check finds whether it has gone for good.
+    if (!theToken.IsBusy() && !theToken.IsReady()) BestEffort([this] { CheckToken(); });
 }
 
 void Slot::SetEvent() {

@@ -34,6 +34,9 @@ public:
     virtual void DetachToken() = 0;
     /// CheckToken for a session that was opened on this token object; a failure is thrown.
     void CheckSessionToken(const Token& theToken);
+    /// At the end of a session call: a token that the call found gone takes the slot's sessions with it, so that the
+    /// next call on one answers CKR_SESSION_HANDLE_INVALID. A busy token is left to the call that keeps it busy.
+    void NoticeLostToken(const Token& theToken) noexcept;
 
     bool HasEvent() const override { return hasEvent_; }
     void SetEvent() override;
@@ -90,5 +93,20 @@ private:
 };
 
 using SlotPtr = std::shared_ptr<Slot>;
+
+/// Declared before the locks of a session call, so that Slot::NoticeLostToken runs once they are released.
+class LossCheck {
+public:
+    LossCheck(SlotPtr theSlot, TokenPtr theToken) : slot_(std::move(theSlot)), token_(std::move(theToken)) {}
+    LossCheck(const LossCheck&) = delete;
+    LossCheck& operator=(const LossCheck&) = delete;
+    ~LossCheck() {
+        if (slot_ && token_) slot_->NoticeLostToken(*token_);
+    }
+
+private:
+    SlotPtr slot_;
+    TokenPtr token_;
+};
 
 }  // namespace ulpk

@@ -35,7 +35,10 @@ void TokenStorage::CheckStatus(uint32_t theCode) {
     if (theCode == pel::kSuccess) return;
     if (theCode == pel::kErrorNoSuchLogonSession) LoseDevSession();
     ClearCacheTimes();
-    throw DeviceException(StatusToCkr(theCode));
+    const CK_RV result = StatusToCkr(theCode);
+    // The next look at the slot finds out whether a token is there, and whichever it is, it starts afresh.
+    if (result == CKR_DEVICE_REMOVED) isConnected_ = false;
+    throw DeviceException(result);
 }
 
 TokenStorage::Remedy TokenStorage::ReopenLostSession() {
