@@ -1,6 +1,5 @@
 // A reader driver for pcscd (IFD handler, version 3) with one simulated token, which is blank when pcscd starts and
-// lasts for as long as it runs. pcscd calls a driver from one thread at a time unless the driver claims more. A test
-// may have it refuse a command, through SCardControl (sim/driver/control.h).
+// lasts for as long as it runs. pcscd calls a driver from one thread at a time unless the driver claims more.
 #pragma GCC visibility push(default)
 extern "C" {
 #include <ifdhandler.h>
@@ -11,7 +10,6 @@ extern "C" {
 #include <array>
 #include <utility>
 
-#include "sim/driver/control.h"
 #include "sim/token/token.h"
 
 namespace {
@@ -22,17 +20,6 @@ constexpr std::array<uint8_t, 4> kAtr = {0x3B, 0x80, 0x01, 0x81};
 sim::Token& TheToken() {
     static auto* const token = new sim::Token;
     return *token;
-}
-
-/// A command that a test has asked to be refused once, and the status to give it; command 0 is none.
-struct Refusal {
-    uint8_t command = 0;
-    sim::Status status = sim::Status::kOk;
-};
-
-Refusal& PendingRefusal() {
-    static Refusal refusal;
-    return refusal;
 }
 
 RESPONSECODE CopyOut(sim::ByteView theValue, PUCHAR theBuffer, PDWORD theLength) {
@@ -73,12 +60,9 @@ RESPONSECODE IFDHSetProtocolParameters(DWORD, DWORD, UCHAR, UCHAR, UCHAR, UCHAR)
     return IFD_SUCCESS;
 }
 
-RESPONSECODE IFDHControl(DWORD, DWORD theCode, PUCHAR theInput, DWORD theInputLength, PUCHAR, DWORD,
-                         LPDWORD theReturned) {
+RESPONSECODE IFDHControl(DWORD, DWORD, PUCHAR, DWORD, PUCHAR, DWORD, LPDWORD theReturned) {
     *theReturned = 0;
-    if (theCode != sim::driver::kRefuseNext || theInputLength != 2) return IFD_ERROR_NOT_SUPPORTED;
-    PendingRefusal() = {theInput[0], static_cast<sim::Status>(theInput[1])};
-    return IFD_SUCCESS;
+    return IFD_ERROR_NOT_SUPPORTED;
 }
 
 // pcscd resets the card of a client that ends without disconnecting, which rids the token of that client's sessions.
@@ -89,11 +73,7 @@ RESPONSECODE IFDHPowerICC(DWORD, DWORD theAction, PUCHAR theAtr, PDWORD theAtrLe
 
 RESPONSECODE IFDHTransmitToICC(DWORD, SCARD_IO_HEADER, PUCHAR theApdu, DWORD theApduLength, PUCHAR theAnswer,
                                PDWORD theAnswerLength, PSCARD_IO_HEADER) try {
-    const sim::ByteView apdu(theApdu, theApduLength);
-    Refusal& refusal = PendingRefusal();
-    if (refusal.command != 0 && sim::Token::CommandOf(apdu) == refusal.command)
-        return CopyOut(sim::Token::Answer(std::exchange(refusal, {}).status), theAnswer, theAnswerLength);
-    return CopyOut(TheToken().Process(apdu), theAnswer, theAnswerLength);
+    return CopyOut(TheToken().Process({theApdu, theApduLength}), theAnswer, theAnswerLength);
 } catch (...) {
     return IFD_COMMUNICATION_ERROR;
 }

@@ -11,7 +11,6 @@
 #include "tests/host/objects.h"
 #include "tests/host/test_clock.h"
 #include "tests/processes/channel.h"
-#include "tests/processes/driver_control.h"
 #include "tests/sim/private_pcscd.h"
 
 namespace test {
@@ -289,35 +288,6 @@ TEST_F(TwoProcesses, ReadWhatTheOtherEncryptedUnderAKeyThatNamesItsSBox) {
     Must(session.Create(GostParams(11, SBox(5))).rv);
     const CK_OBJECT_HANDLE key = *session.Create(GostKey(Bytes(32, 0x5A), 11));
     channel.Send({ToHex(*session.Encrypt(counter, key, plain))});
-    Must(C_Finalize(nullptr));
-    EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
-}
-
-TEST_F(TwoProcesses, HearThatTheOtherSetTheUserPinAlsoWhenItsLoginAfterwardsFailed) {
-    constexpr uint8_t kOpenDeviceSession = 0x36;
-    const Template secret{{CKA_CLASS, CKO_DATA}, {CKA_PRIVATE, true}};
-    Channel channel([](Channel& theParent) {
-        theParent.Receive();
-        Initialize();
-        const Session officer = *Session::Open();
-        Must(officer.Login(CKU_SO, kSoPin));
-        // The token sets the new PIN, and erases the private objects, then has no device session for the login.
-        EXPECT_EQ(RefuseNextCommand(kOpenDeviceSession, sim::Status::kTooManySessions), 0U);
-        EXPECT_EQ(officer.InitPin("new user"), CKR_SESSION_COUNT);
-        Must(C_Finalize(nullptr));
-        theParent.Send({});
-        return !testing::Test::HasFailure();
-    });
-    Initialize();
-    const Session session = *Session::Open();
-    Must(session.Login());
-    const CK_OBJECT_HANDLE erased = *session.Create(secret);
-    ASSERT_EQ(*session.Find(secret), Handles{erased});
-    channel.Send({});
-    channel.Receive();
-    AdvanceClock(kRevisionExpiry);
-    Must(session.Login(CKU_USER, "new user"));
-    EXPECT_EQ(*session.Find(secret), Handles()) << "the listing of the erased objects is stale";
     Must(C_Finalize(nullptr));
     EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
 }

@@ -107,29 +107,23 @@ void TokenStorage::InitPin(pel::ByteView thePin) {
     Call([&] { return device_->InitPin(soPin_, thePin); });
 }
 
-/// The token has taken the PIN whatever happens here, so a login that fails is tried once more, on a new device
-/// session, and the first failure is still the answer. The security officer stays logged in, the user does not.
+/// The token has taken the PIN whatever happens here, so an announcement that fails is tried once more, on a new
+/// device session; if that one fails too, the first failure is the answer. The security officer stays logged in, the
+/// user does not.
 void TokenStorage::AnnounceUserPinSet(pel::ByteView thePin) {
-    const auto finish = [this] {
-        infoTime_.Clear();
-        CloseDevSessionD();
+    const auto announce = [&] {
+        LoginUserD(thePin);
+        IncrementRevisionD();
+        LogoutD();
     };
-    try {
-        const CK_RV firstLogin = ulpk::Attempt([&] { LoginUserD(thePin); });
-        const CK_RV announced = ulpk::Attempt([&] {
-            if (firstLogin != CKR_OK) {
-                CloseDevSessionD();
-                LoginUserD(thePin);
-            }
-            IncrementRevisionD();
-            LogoutD();
-        });
-        ulpk::RequireOk(firstLogin != CKR_OK ? firstLogin : announced);
-    } catch (...) {
-        finish();
-        throw;
+    CK_RV result = ulpk::Attempt(announce);
+    if (result != CKR_OK) {
+        ulpk::BestEffort([this] { CloseDevSessionD(); });
+        if (ulpk::Attempt(announce) == CKR_OK) result = CKR_OK;
     }
-    finish();
+    infoTime_.Clear();
+    ulpk::BestEffort([this] { CloseDevSessionD(); });
+    ulpk::RequireOk(result);
 }
 
 }  // namespace orb
