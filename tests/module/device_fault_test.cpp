@@ -144,10 +144,11 @@ TEST_F(DeviceCode, BecomesTheReturnValueOfTheCall) {
         {{22, 1359, 1638, 8398, 0x80090008, 0x8010001E}, CKR_DEVICE_ERROR},
         {{command::kNoSuchSession}, CKR_SESSION_HANDLE_INVALID},
     };
+    // The PIN is a new one, so that a lost answer is not taken for a change that the token made.
     for (const auto& [codes, expected] : table) {
         for (const uint32_t code : codes) {
             command::Fail(command::kChangeUserPin, code);
-            EXPECT_EQ(session_.SetPin(kUserPin, kUserPin), expected) << code;
+            EXPECT_EQ(session_.SetPin(kUserPin, "another pin"), expected) << code;
         }
     }
     EXPECT_EQ(StateOf(session_), CKS_RW_PUBLIC_SESSION) << "the last code means that the login is lost";
