@@ -6,12 +6,12 @@
 // The caller is the built module, loaded beside the linked one. The linked module, whose clock the test moves, is the
 // other instance. What the token holds is what a fresh instance of the caller reads.
 #include <map>
-#include <set>
 
 #include "tests/common/known_answers.h"
 #include "tests/host/dstu4145.h"
 #include "tests/host/fixture.h"
 #include "tests/host/gost.h"
+#include "tests/host/inquiries.h"
 #include "tests/host/objects.h"
 #include "tests/loaded/system.h"
 
@@ -111,13 +111,10 @@ public:
         return value;
     }
 
-    /// In a session of its own, as the user if a PIN of the story logs in. Handles that the instance gave out before
-    /// either name the same objects or none.
+    /// In a session of its own, as the user if a PIN of the story logs in; the search comes first, as it reads the
+    /// revision. Handles that the instance gave out before either name the same objects or none.
     View Look(const Handles& theKnown = {}) const {
         View view;
-        CK_TOKEN_INFO info{};
-        Must(f_->C_GetTokenInfo(0, &info));
-        view.label = Text(info.label);
         const CK_SESSION_HANDLE session = Open();
         CK_SESSION_INFO state{};
         Must(f_->C_GetSessionInfo(session, &state));
@@ -138,16 +135,14 @@ public:
             EXPECT_TRUE(!label || found.at(std::string(label->begin(), label->end())) == known)
                 << "a handle names another object than before";
         }
+        CK_TOKEN_INFO info{};
+        Must(f_->C_GetTokenInfo(0, &info));
+        view.label = Text(info.label);
         f_->C_CloseSession(session);
         return view;
     }
 
 private:
-    static std::string Text(std::span<const CK_UTF8CHAR> theField) {
-        std::string text(theField.begin(), theField.end());
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    }
-
     CK_FUNCTION_LIST* f_;
 };
 
@@ -305,7 +300,7 @@ std::shared_ptr<const bool> Strike(Fault theFault, size_t theNumber) {
     return isStruck;
 }
 
-/// The truth of a view of the security officer's PIN, which no view shows: which one logs in.
+/// Which of the story's PINs of the security officer the token takes, which no view shows.
 std::string SoPinOf(const Host& theHost) {
     const CK_SESSION_HANDLE session = theHost.Open();
     std::string pin;
@@ -365,7 +360,10 @@ protected:
         sim::Restore(token_);
         FinalizeFully();
         Initialize();
+        // The other instance keeps a session in which the user is logged in, so that its listing of the private
+        // objects, too, lasts until the revision moves.
         const Host other(List());
+        Must(other.Login(other.Open(), CKU_USER, kUserPin));
         other.Look();
 
         const Host caller = Start();
