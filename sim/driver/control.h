@@ -5,9 +5,6 @@
 
 namespace sim::driver {
 
-/// SCARD_CTL_CODE(0x5100). Its input is two bytes, a command byte and a status: the next command of that kind gets
-/// the status from the token, which never sees it.
-inline constexpr uint32_t kRefuseNext = 0x42000000 + 0x5100;
 /// SCARD_CTL_CODE(0x5101). Its input is one byte: 0 pulls the token, anything else puts it back. pcscd notices at its
 /// next look at the reader.
 inline constexpr uint32_t kSetPresence = 0x42000000 + 0x5101;

@@ -1,6 +1,6 @@
 // A reader driver for pcscd (IFD handler, version 3) with one simulated token, which is blank when pcscd starts and
 // lasts for as long as it runs. pcscd calls a driver from one thread at a time unless the driver claims more. A test
-// may have it refuse a command, or pull the token, through SCardControl (sim/driver/control.h).
+// may pull the token through SCardControl (sim/driver/control.h).
 #pragma GCC visibility push(default)
 extern "C" {
 #include <ifdhandler.h>
@@ -23,17 +23,6 @@ constexpr std::array<uint8_t, 4> kAtr = {0x3B, 0x80, 0x01, 0x81};
 sim::Token& TheToken() {
     static auto* const token = new sim::Token;
     return *token;
-}
-
-/// A command that a test has asked to be refused once, and the status to give it; command 0 is none.
-struct Refusal {
-    uint8_t command = 0;
-    sim::Status status = sim::Status::kOk;
-};
-
-Refusal& PendingRefusal() {
-    static Refusal refusal;
-    return refusal;
 }
 
 /// pcscd asks from a thread of its own whether the token is there.
@@ -83,12 +72,8 @@ RESPONSECODE IFDHSetProtocolParameters(DWORD, DWORD, UCHAR, UCHAR, UCHAR, UCHAR)
 RESPONSECODE IFDHControl(DWORD, DWORD theCode, PUCHAR theInput, DWORD theInputLength, PUCHAR, DWORD,
                          LPDWORD theReturned) {
     *theReturned = 0;
-    if (theCode == sim::driver::kSetPresence && theInputLength == 1) {
-        IsTokenPresent() = theInput[0] != 0;
-        return IFD_SUCCESS;
-    }
-    if (theCode != sim::driver::kRefuseNext || theInputLength != 2) return IFD_ERROR_NOT_SUPPORTED;
-    PendingRefusal() = {theInput[0], static_cast<sim::Status>(theInput[1])};
+    if (theCode != sim::driver::kSetPresence || theInputLength != 1) return IFD_ERROR_NOT_SUPPORTED;
+    IsTokenPresent() = theInput[0] != 0;
     return IFD_SUCCESS;
 }
 
@@ -102,11 +87,7 @@ RESPONSECODE IFDHPowerICC(DWORD, DWORD theAction, PUCHAR theAtr, PDWORD theAtrLe
 RESPONSECODE IFDHTransmitToICC(DWORD, SCARD_IO_HEADER, PUCHAR theApdu, DWORD theApduLength, PUCHAR theAnswer,
                                PDWORD theAnswerLength, PSCARD_IO_HEADER) try {
     if (!IsTokenPresent()) return IFD_ICC_NOT_PRESENT;
-    const sim::ByteView apdu(theApdu, theApduLength);
-    Refusal& refusal = PendingRefusal();
-    if (refusal.command != 0 && sim::Token::CommandOf(apdu) == refusal.command)
-        return CopyOut(sim::Token::Answer(std::exchange(refusal, {}).status), theAnswer, theAnswerLength);
-    return CopyOut(TheToken().Process(apdu), theAnswer, theAnswerLength);
+    return CopyOut(TheToken().Process({theApdu, theApduLength}), theAnswer, theAnswerLength);
 } catch (...) {
     return IFD_COMMUNICATION_ERROR;
 }

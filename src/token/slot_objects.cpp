@@ -72,11 +72,12 @@ std::vector<ulpk::ObjectPtr> Slot::GetStoredObjects() const {
     return objects;
 }
 
-/// The handle goes even when the token refuses to delete the files.
+/// The handle goes even when the token refuses to delete the files. Only a failed call's rollback commits nothing.
 void Slot::DestroyUnusedObject(ulpk::TokObject& theObject, bool theCommit) {
     CK_RV result = CKR_OK;
     if (TokenStoredObject* stored = AsStoredOnToken(theObject)) {
-        result = ulpk::Attempt([&] { Token::CheckAvailable(theObject.GetOwner())->DeleteStoredObject(*stored); });
+        result = ulpk::Attempt(
+            [&] { Token::CheckAvailable(theObject.GetOwner())->DeleteStoredObject(*stored, !theCommit); });
     }
     const CK_RV commitResult = ulpk::Attempt([&] { ulpk::Slot::DestroyUnusedObject(theObject, theCommit); });
     ulpk::RequireOk(ulpk::KeepFirstError(result, commitResult));

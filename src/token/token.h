@@ -76,7 +76,8 @@ public:
 
     // Stored objects: token_objects.cpp
     void SaveObject(ulpk::TokObject& theObject) override;
-    void DeleteStoredObject(TokenStoredObject& theObject);
+    /// The files of an object that a failed call made go even if its record cannot.
+    void DeleteStoredObject(TokenStoredObject& theObject, bool theIsUndone);
     void Commit(bool theWritten) override;
     void DropObjects() override;
     /// Brings the slot's objects into step with the token, as far as the cached revision tells.

@@ -10,13 +10,14 @@ namespace orb {
 void Token::LoadMechanisms() {
     const qor::Guard guard(GetMutex());
     ForgetListings();
-    if (!IsTokenInitialized()) return;
-    // What was registered before a failure stays.
-    ulpk::Attempt([this] {
+    // What was registered before a failure stays. A token that does not answer is not ready, and the slot's next
+    // look at it tries again.
+    const CK_RV result = ulpk::Attempt([this] {
+        if (!IsTokenInitialized()) return;
         catalogue_.BuildMechanismList(*this);
         catalogue_.BuildDomainParameters(*this);
     });
-    areMechanismsLoaded_ = GetMechanismCount() != 0;
+    areMechanismsLoaded_ = result == CKR_OK && GetMechanismCount() != 0;
 }
 
 void Token::RegisterMechanism(const ulpk::MechanismPtr& theMechanism) {

@@ -13,12 +13,12 @@ void Token::SaveObject(ulpk::TokObject& theObject) {
     if (stored != nullptr && theObject.GetLifetime() == ulpk::Lifetime::kToken) stored->Save();
 }
 
-void Token::DeleteStoredObject(TokenStoredObject& theObject) {
+void Token::DeleteStoredObject(TokenStoredObject& theObject, bool theIsUndone) {
     const TokenStorage::OperationGuard guard(storage_);
     if (theObject.IsGone() || theObject.GetDataFileIds().IsEmpty()) return;
     theObject.MarkGone();
     try {
-        storage_.DeleteStorageObject(theObject.GetDataFileIds(), true);
+        storage_.DeleteStorageObject(theObject.GetDataFileIds(), true, theIsUndone);
     } catch (...) {
         // The next search shows what is left of it.
         ForgetListings();

@@ -42,15 +42,16 @@ private:
 
 using SecondInstance = TokenTest;
 
-TEST_F(SecondInstance, HearsThatTheUserPinWasSetAlsoWhenTheLoginAfterItFailed) {
+TEST_F(SecondInstance, HearsThatTheUserPinWasSetAlsoWhenTheFirstLoginAfterItFailed) {
     const Template data{{CKA_CLASS, CKO_DATA}};
     const CK_OBJECT_HANDLE secret = *session_.Create(data.With({{CKA_PRIVATE, true}}));
     ASSERT_EQ(*session_.Find(data), Handles{secret});
     {
         const LoadedModule other;
-        // The token sets the new PIN, and erases the private objects, then has no device session for the login.
+        // The token sets the new PIN, and erases the private objects, then has no device session for the login, until
+        // the module asks again.
         command::Refuse(command::kOpenSession, sim::Status::kTooManySessions);
-        EXPECT_EQ(other.InitPin("new user"), CKR_SESSION_COUNT);
+        EXPECT_EQ(other.InitPin("new user"), CKR_OK);
     }
     ExpireCaches();
     Must(session_.Login(CKU_USER, "new user"));

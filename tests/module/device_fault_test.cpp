@@ -150,10 +150,11 @@ TEST_F(DeviceCode, BecomesTheReturnValueOfTheCall) {
          CKR_DEVICE_ERROR},
         {{command::kNoSuchSession}, CKR_SESSION_HANDLE_INVALID},
     };
+    // The PIN is a new one, so that a lost answer is not taken for a change that the token made.
     for (const auto& [codes, expected] : table) {
         for (const uint32_t code : codes) {
             command::Fail(command::kChangeUserPin, code);
-            EXPECT_EQ(session_.SetPin(kUserPin, kUserPin), expected) << std::hex << code;
+            EXPECT_EQ(session_.SetPin(kUserPin, "another pin"), expected) << std::hex << code;
             if (expected != CKR_DEVICE_REMOVED) continue;
             // The token is still there, but the module could not know that; it starts afresh.
             EXPECT_EQ(GetSessionInfo(session_).rv, CKR_SESSION_HANDLE_INVALID) << std::hex << code;

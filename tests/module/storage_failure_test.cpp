@@ -34,6 +34,11 @@ TEST_F(StorageFailure, ACreationOrCopyRefusedAtAnyWriteLeavesNoObjectAndNoFile) 
             const auto isRefused = Refuse(planted::kWrite, write);
             const CK_RV rv = isCopy ? session_.Copy(source).rv : session_.Create(old_).rv;
             if (!*isRefused) break;
+            // The last write is that of the revision, which only tells of an object that is whole.
+            if (rv == CKR_OK) {
+                EXPECT_EQ((*session_.Find(AllData())).size(), 2U);
+                break;
+            }
             EXPECT_EQ(rv, CKR_DEVICE_MEMORY);
 
             // This call commits too, and must find nothing queued.
@@ -56,9 +61,13 @@ TEST_F(StorageFailure, AChangeRefusedAtAnyWriteToTheObjectsFilesIsUndone) {
             StartWith({});
             const CK_OBJECT_HANDLE note = *session_.Create(original);
             Refuse(planted::kWrite, write);
-            ASSERT_EQ(session_.Set(note, change), CKR_DEVICE_MEMORY);
-            // The last write is that of the revision, when both files are whole.
-            if (session_.Get(note, CKA_LABEL).result != ToBytes("note")) break;
+            const CK_RV rv = session_.Set(note, change);
+            // The last write is that of the revision, which only tells of a change that is whole.
+            if (rv == CKR_OK) {
+                ExpectAttributes(note, change);
+                break;
+            }
+            ASSERT_EQ(rv, CKR_DEVICE_MEMORY);
 
             const Template expected = Template{{CKA_VALUE, ""}}.With(original);
             ExpectAttributes(note, expected);
@@ -120,19 +129,24 @@ TEST_F(StorageFailure, ANewObjectInheritsNothingFromLeftoverFiles) {
     ExpectAttributes(session_.FindOne(AllData()), {{CKA_VALUE, ""}});
 }
 
-TEST_F(StorageFailure, ADestructionGoesOnAfterARefusalAndReportsIt) {
+TEST_F(StorageFailure, ADestructionIsDoneOnceTheRecordHasGoneAndElseNotBegun) {
+    // A file that stays is litter, which the next object to take its id clears away.
     const CK_OBJECT_HANDLE note = *session_.Create(old_);
     Refuse(planted::kDelete, 1);
-    EXPECT_EQ(C_DestroyObject(session_, note), CKR_DEVICE_MEMORY);
+    EXPECT_EQ(C_DestroyObject(session_, note), CKR_OK);
     EXPECT_THAT(sim::ListFiles(), testing::ElementsAre(0, 1, 126));
     EXPECT_EQ(*session_.Find(AllData()), Handles());
+    ExpectAttributes(*session_.Create(DataTemplate()), DataTemplate());
+    Restart();
+    ExpectAttributes(session_.FindOne(AllData()), DataTemplate());
 
-    // When its record stays in the index, what is left of it is listed again, and can be destroyed.
     const CK_OBJECT_HANDLE second = *session_.Create(old_);
     Refuse(planted::kWrite, 1);
     EXPECT_EQ(C_DestroyObject(session_, second), CKR_DEVICE_MEMORY);
-    EXPECT_EQ(C_DestroyObject(session_, session_.FindOne(AllData())), CKR_OK);
-    EXPECT_EQ(*session_.Find(AllData()), Handles());
+    // Its handle has gone, but the next search finds it whole.
+    ExpectAttributes(session_.FindOne(old_), old_);
+    Restart();
+    ExpectAttributes(session_.FindOne(old_), old_);
 }
 
 TEST_F(StorageFailure, WhatASearchCouldNotReadTheNextOneDoes) {
@@ -180,7 +194,9 @@ TEST_F(StorageFailure, ADeferredDestructionDeletesTheFilesAndNeverFailsTheCallTh
 
         if (isRefused) Refuse(planted::kWrite, 1);
         EXPECT_EQ(session_.Get(note, CKA_LABEL).rv, CKR_OK);
-        EXPECT_THAT(sim::ListFiles(), testing::ElementsAre(0, 1, 2, 126, 179));
+        // A key whose record the token would not drop keeps its files.
+        const Bytes left = isRefused ? Bytes{0, 1, 2, 126, 128, 129, 179} : Bytes{0, 1, 2, 126, 179};
+        EXPECT_EQ(sim::ListFiles(), left);
         EXPECT_EQ(session_.Get(key, CKA_LABEL).rv, CKR_OBJECT_HANDLE_INVALID);
         EXPECT_EQ((*session_.Find(secret)).size(), isRefused ? 1U : 0U);
     }

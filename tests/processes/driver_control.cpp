@@ -52,11 +52,6 @@ uint32_t WithContext(Step theStep) {
 
 }  // namespace
 
-uint32_t RefuseNextCommand(uint8_t theCommand, sim::Status theStatus) {
-    const std::array<uint8_t, 2> order = {theCommand, static_cast<uint8_t>(theStatus)};
-    return WithContext([&](SCARDCONTEXT context) { return Control(context, sim::driver::kRefuseNext, order); });
-}
-
 uint32_t SetTokenPresent(bool theIsPresent) {
     const std::array<uint8_t, 1> order = {static_cast<uint8_t>(theIsPresent ? 1 : 0)};
     return WithContext([&](SCARDCONTEXT context) {

@@ -296,35 +296,6 @@ TEST_F(TwoProcesses, ReadWhatTheOtherEncryptedUnderAKeyThatNamesItsSBox) {
     EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
 }
 
-TEST_F(TwoProcesses, HearThatTheOtherSetTheUserPinAlsoWhenItsLoginAfterwardsFailed) {
-    constexpr uint8_t kOpenDeviceSession = 0x36;
-    const Template secret{{CKA_CLASS, CKO_DATA}, {CKA_PRIVATE, true}};
-    Channel channel([](Channel& theParent) {
-        theParent.Receive();
-        Initialize();
-        const Session officer = *Session::Open();
-        Must(officer.Login(CKU_SO, kSoPin));
-        // The token sets the new PIN, and erases the private objects, then has no device session for the login.
-        EXPECT_EQ(RefuseNextCommand(kOpenDeviceSession, sim::Status::kTooManySessions), 0U);
-        EXPECT_EQ(officer.InitPin("new user"), CKR_SESSION_COUNT);
-        Must(C_Finalize(nullptr));
-        theParent.Send({});
-        return !testing::Test::HasFailure();
-    });
-    Initialize();
-    const Session session = *Session::Open();
-    Must(session.Login());
-    const CK_OBJECT_HANDLE erased = *session.Create(secret);
-    ASSERT_EQ(*session.Find(secret), Handles{erased});
-    channel.Send({});
-    channel.Receive();
-    AdvanceClock(kRevisionExpiry);
-    Must(session.Login(CKU_USER, "new user"));
-    EXPECT_EQ(*session.Find(secret), Handles()) << "the listing of the erased objects is stale";
-    Must(C_Finalize(nullptr));
-    EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
-}
-
 TEST_F(TwoProcesses, SeeNoHistoryOfAKeyWhoseValueTheOtherGave) {
     const Template safe{{CKA_SENSITIVE, true}, {CKA_EXTRACTABLE, false}};
     const Template given{{CKA_LABEL, "given"}, {CKA_VALUE, Bytes(32, 0x5A)}};

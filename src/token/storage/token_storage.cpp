@@ -31,6 +31,23 @@ uint32_t TokenStorage::Send(const Command& theCommand, const Remedy& theRemedy) 
     return pel::kErrorInternalError;
 }
 
+/// Whatever the check meets, the command's own failure is what a caller hears of.
+void TokenStorage::CheckStatusUnlessDone(uint32_t theCode, const std::function<bool()>& theIsDone) {
+    if (theCode != pel::kSuccess && IsAnswerLost(theCode)) {
+        bool isDone = false;
+        ulpk::Attempt([&] { isDone = theIsDone(); });
+        if (isDone) return;
+    }
+    CheckStatus(theCode);
+}
+
+/// A wrong PIN is the token's own answer, which the service passes on.
+bool TokenStorage::IsAnswerLost(uint32_t theCode) {
+    constexpr uint32_t kServiceFacility = 0x80100000;
+    constexpr uint32_t kFacilityMask = 0xFFFF0000;
+    return (theCode & kFacilityMask) == kServiceFacility && theCode != pel::kScardInvalidChv;
+}
+
 void TokenStorage::CheckStatus(uint32_t theCode) {
     if (theCode == pel::kSuccess) return;
     if (theCode == pel::kErrorNoSuchLogonSession) LoseDevSession();

@@ -128,7 +128,7 @@ public:
     /// Answers the object's files, which include an attribute file from now on.
     ObjectFiles WriteObjectM(ObjectFiles theFiles, std::optional<pel::ByteView> theValue,
                              const storage::AttributeRecords& theRecords);
-    bool DeleteStorageObject(ObjectFiles theFiles, bool theUpdateRevision);
+    bool DeleteStorageObject(ObjectFiles theFiles, bool theUpdateRevision, bool theIsUndone);
     /// Writes the queued index records and, if anything has changed, raises the revision.
     std::optional<RevisionStep> FlushIndexCache();
 
@@ -161,6 +161,10 @@ private:
     uint32_t Send(const Command& theCommand, const Remedy& theRemedy = {});
     /// Send, with every failure thrown.
     void Call(const Command& theCommand, const Remedy& theRemedy = {}) { CheckStatus(Send(theCommand, theRemedy)); }
+    /// CheckStatus, but a command whose answer was lost counts as done when theIsDone finds its effect on the token.
+    void CheckStatusUnlessDone(uint32_t theCode, const std::function<bool()>& theIsDone);
+    /// The command may have reached the token, or not: the smart-card service failed, not the token.
+    static bool IsAnswerLost(uint32_t theCode);
     void CheckStatus(uint32_t theCode);
     Remedy ReopenLostSession();
     void ClearCacheTimes();
@@ -195,6 +199,9 @@ private:
     void SetDeviceLogged(bool theValue);
     void LoginUserD(pel::ByteView thePin);
     void LogoutD();
+    /// The token takes this PIN now; asking may cost one of its tries.
+    bool IsSoPinD(pel::ByteView thePin);
+    bool IsUserPinD(pel::ByteView thePin);
     qor::SafeBuffer MakeRandomValueD();
 
     bool IsFileExistsD(FileId theFile);
@@ -203,6 +210,7 @@ private:
     void DeleteFileD(FileId theFile);
     qor::SafeBuffer ReadFileD(FileId theFile);
     void WriteFileD(FileId theFile, size_t theOffset, pel::ByteView theBytes);
+    bool HoldsD(FileId theFile, size_t theOffset, pel::ByteView theBytes);
     void WriteEmptyFileHeaderD(FileId theFile);
     /// The content behind the header; none for a missing or empty file.
     std::optional<qor::SafeBuffer> ReadContentD(FileId theFile, const char* theKindOfFile, const char* theOperation);

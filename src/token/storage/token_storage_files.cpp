@@ -23,13 +23,16 @@ size_t TokenStorage::GetFileSizeM(FileId theFile) {
     return kKeyArea.Contains(theFile) ? 0 : GetFileSizeD(theFile);
 }
 
+// A command whose answer was lost is judged by what the token holds afterwards.
+
 void TokenStorage::CreateFileD(FileId theFile, size_t theSize) {
     const uint32_t code = Send([&] { return device_->CreateFile(session_, theFile, theSize); }, ReopenLostSession());
-    if (code != pel::kErrorFileExists) CheckStatus(code);
+    if (code != pel::kErrorFileExists) CheckStatusUnlessDone(code, [&] { return IsFileExistsD(theFile); });
 }
 
 void TokenStorage::DeleteFileD(FileId theFile) {
-    Call([&] { return device_->DeleteFile(session_, theFile); });
+    CheckStatusUnlessDone(Send([&] { return device_->DeleteFile(session_, theFile); }),
+                          [&] { return !IsFileExistsD(theFile); });
 }
 
 qor::SafeBuffer TokenStorage::ReadFileD(FileId theFile) {
@@ -53,7 +56,15 @@ void TokenStorage::WriteFileD(FileId theFile, size_t theOffset, pel::ByteView th
         CreateFileD(theFile, theOffset + theBytes.size());
         return true;
     };
-    Call([&] { return device_->WriteFile(session_, theFile, theOffset, theBytes); }, createIfMissing);
+    CheckStatusUnlessDone(
+        Send([&] { return device_->WriteFile(session_, theFile, theOffset, theBytes); }, createIfMissing),
+        [&] { return HoldsD(theFile, theOffset, theBytes); });
+}
+
+bool TokenStorage::HoldsD(FileId theFile, size_t theOffset, pel::ByteView theBytes) {
+    const qor::SafeBuffer file = ReadFileD(theFile);
+    return file.size() >= theOffset + theBytes.size() &&
+           std::ranges::equal(theBytes, pel::ByteView(file).subspan(theOffset, theBytes.size()));
 }
 
 void TokenStorage::WriteEmptyFileHeaderD(FileId theFile) {

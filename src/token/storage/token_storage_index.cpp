@@ -1,6 +1,7 @@
 // The two index files, which list the objects and so say which file ids are free.
 #include <set>
 
+#include "framework/best_effort.h"
 #include "token/storage/storage_guards.h"
 
 namespace orb {
@@ -92,8 +93,10 @@ bool TokenStorage::DeleteFromIndexFile(FileId theIndex, FileId theDataFile) {
     const std::vector<IndexFileRecord> records = OpenIndexForChange(theIndex, "DeleteFromIndexFile");
     const size_t position = FindRecord(records, theDataFile);
     if (position == records.size()) return false;
-    if (position + 1 == records.size()) WriteFileD(theIndex, 0, storage::MakeHeader(position * IndexFileRecord::kSize));
+    // A free record is no object, so the header only tidies up: an index that ends in a free record is sound.
     WriteFileD(theIndex, OffsetOfRecord(position), IndexFileRecord().Encode());
+    if (position + 1 == records.size())
+        ulpk::Attempt([&] { WriteFileD(theIndex, 0, storage::MakeHeader(position * IndexFileRecord::kSize)); });
     return true;
 }
 

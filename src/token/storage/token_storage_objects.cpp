@@ -76,31 +76,35 @@ void TokenStorage::RestoreFilesD(ObjectFiles theFiles, const std::optional<qor::
     if (isDataChanged && !theData->empty()) WriteFileD(theFiles.data, 0, *theData);
 }
 
-/// Tries every step, whatever became of the one before, so that as little as possible stays behind.
-bool TokenStorage::DeleteStorageObject(ObjectFiles theFiles, bool theUpdateRevision) {
+/// The record goes first: once it has gone, so has the object, whatever becomes of its files. What is left of them
+/// is litter, which the next claim of their ids clears away. A queued record has never reached the index, and the
+/// files of an object that a failed call made are its own: they go whatever becomes of its record.
+bool TokenStorage::DeleteStorageObject(ObjectFiles theFiles, bool theUpdateRevision, bool theIsUndone) {
     const OperationGuard guard(*this);
+    const bool isQueued = indexCache_.Has(theFiles.data);
     indexCache_.Remove(theFiles.data);
     EnsureDevSessionD();
-
-    CK_RV lastFailure = CKR_OK;
-    const auto attempt = [&](auto step) {
-        if (const CK_RV result = ulpk::Attempt(step); result != CKR_OK) lastFailure = result;
-    };
     bool isFound = false;
-    attempt([&] { DeleteFileD(theFiles.data); });
-    if (theFiles.attributes != kNoFile) attempt([&] { DeleteFileD(theFiles.attributes); });
-    attempt([&] { isFound = DeleteFromIndexFile(AreaOf(theFiles).index, theFiles.data); });
-
-    if (theUpdateRevision && (isFound || lastFailure != CKR_OK)) indexCache_.SetChanged(true);
-    ulpk::Require(lastFailure == CKR_OK, lastFailure, "TokenStorage::DeleteStorageObject error");
+    const CK_RV removal =
+        isQueued ? CKR_OK
+                 : ulpk::Attempt([&] { isFound = DeleteFromIndexFile(AreaOf(theFiles).index, theFiles.data); });
+    if (!theIsUndone) ulpk::RequireOk(removal);
+    if (theUpdateRevision && isFound) indexCache_.SetChanged(true);
+    ulpk::Attempt([&] { DeleteFileD(theFiles.data); });
+    if (theFiles.attributes != kNoFile) ulpk::Attempt([&] { DeleteFileD(theFiles.attributes); });
+    ulpk::RequireOk(removal);
     return isFound;
 }
 
+/// The index records are the last part of a change. The revision only tells of it, so a raise that fails fails
+/// nothing: the end of the transaction tries it again.
 std::optional<TokenStorage::RevisionStep> TokenStorage::FlushIndexCache() {
     const OperationGuard guard(*this);
     if (!indexCache_.Flush([this](const IndexCache::IndexRecord& record) { AddToIndexFile(record); }))
         return std::nullopt;
-    return IncrementRevisionD();
+    std::optional<RevisionStep> step;
+    ulpk::Attempt([&] { step = IncrementRevisionD(); });
+    return step;
 }
 
 /// After a failed call: its new files go, and other processes hear of whatever it did change.

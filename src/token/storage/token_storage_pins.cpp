@@ -77,13 +77,25 @@ qor::SafeBuffer TokenStorage::MakeRandomValueD() {
     return random;
 }
 
+bool TokenStorage::IsSoPinD(pel::ByteView thePin) {
+    return Send([&] { return device_->LoginSo(thePin); }, ReopenLostSession()) == pel::kSuccess;
+}
+
+bool TokenStorage::IsUserPinD(pel::ByteView thePin) {
+    return Send([&] { return device_->VerifyUserPassword(thePin); }, ReopenLostSession()) == pel::kSuccess;
+}
+
+// Where the answer to a PIN command is lost, the new PIN tells whether the token has taken it.
+
 void TokenStorage::ChangePin(bool theOfSecurityOfficer, pel::ByteView theOldPin, pel::ByteView theNewPin) {
     if (theOfSecurityOfficer) {
-        Call([&] { return device_->ChangePin(theOldPin, theNewPin); });
+        CheckStatusUnlessDone(Send([&] { return device_->ChangePin(theOldPin, theNewPin); }),
+                              [&] { return IsSoPinD(theNewPin); });
         soPin_ = theNewPin;
     } else {
         const qor::SafeBuffer random = MakeRandomValueD();
-        Call([&] { return device_->ChangePinExt(theOldPin, theNewPin, random); });
+        CheckStatusUnlessDone(Send([&] { return device_->ChangePinExt(theOldPin, theNewPin, random); }),
+                              [&] { return IsUserPinD(theNewPin); });
     }
 }
 
@@ -92,7 +104,11 @@ void TokenStorage::InitializeSO(pel::ByteView thePin, pel::ByteView theLabel) {
     CloseDevSessionD();
     CloseStaleSessions();
     const qor::SafeBuffer random = MakeRandomValueD();
-    Call([&] { return device_->InitializeSO(thePin, random, theLabel); });
+    // An initialised token has no user PIN.
+    CheckStatusUnlessDone(Send([&] { return device_->InitializeSO(thePin, random, theLabel); }), [&] {
+        ReadInfoRecordD();
+        return !info_.userPinInitialized && std::ranges::equal(info_.label, theLabel) && IsSoPinD(thePin);
+    });
     isDamaged_ = false;
     revision_ = 0;
     revisionTime_.Stamp();
@@ -104,32 +120,26 @@ void TokenStorage::InitPin(pel::ByteView thePin) {
     ulpk::Require(!soPin_.empty(), CKR_USER_NOT_LOGGED_IN);
     CloseStaleSessions();
     CloseDevSessionD();
-    Call([&] { return device_->InitPin(soPin_, thePin); });
+    CheckStatusUnlessDone(Send([&] { return device_->InitPin(soPin_, thePin); }), [&] { return IsUserPinD(thePin); });
 }
 
-/// The token has taken the PIN whatever happens here, so a login that fails is tried once more, on a new device
-/// session, and the first failure is still the answer. The security officer stays logged in, the user does not.
+/// The token has taken the PIN whatever happens here, so an announcement that fails is tried once more, on a new
+/// device session; if that one fails too, the first failure is the answer. The security officer stays logged in, the
+/// user does not.
 void TokenStorage::AnnounceUserPinSet(pel::ByteView thePin) {
-    const auto finish = [this] {
-        infoTime_.Clear();
-        CloseDevSessionD();
+    const auto announce = [&] {
+        LoginUserD(thePin);
+        IncrementRevisionD();
+        LogoutD();
     };
-    try {
-        const CK_RV firstLogin = ulpk::Attempt([&] { LoginUserD(thePin); });
-        const CK_RV announced = ulpk::Attempt([&] {
-            if (firstLogin != CKR_OK) {
-                CloseDevSessionD();
-                LoginUserD(thePin);
-            }
-            IncrementRevisionD();
-            LogoutD();
-        });
-        ulpk::RequireOk(firstLogin != CKR_OK ? firstLogin : announced);
-    } catch (...) {
-        finish();
-        throw;
+    CK_RV result = ulpk::Attempt(announce);
+    if (result != CKR_OK) {
+        ulpk::BestEffort([this] { CloseDevSessionD(); });
+        if (ulpk::Attempt(announce) == CKR_OK) result = CKR_OK;
     }
-    finish();
+    infoTime_.Clear();
+    ulpk::BestEffort([this] { CloseDevSessionD(); });
+    ulpk::RequireOk(result);
 }
 
 }  // namespace orb
