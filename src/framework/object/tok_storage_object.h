@@ -33,6 +33,9 @@ public:
     virtual bool IsIntact() const = 0;
     /// A function that puts the present values back.
     virtual std::function<void()> TakeSnapshot() = 0;
+    /// Refuses the host's C_DestroyObject while another object depends on this one. A failed call that takes back
+    /// what it made does not ask.
+    virtual void CheckDestruction() const {}
 
     /// The number of operations that hold the object; see ObjectUse.
     bool IsInUse() const override { return useCount_ > 0; }
