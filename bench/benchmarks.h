@@ -10,6 +10,8 @@ namespace bench {
 void AddGostSpeeds(Report& theReport, const Module& theModule);
 /// Calls that do little, so that their time is the module's own overhead.
 void AddCallCosts(Report& theReport, const Module& theModule, const Module& theSoftHsm);
+/// An operation under a key that names its S-box, beside many objects and beside none, each on a token of its own.
+void AddObjectCountCost(Report& theReport, const Module& theModule);
 /// Four threads against one.
 void AddThreadScaling(Report& theReport, const Module& theModule);
 /// The memory that a long multi-part operation adds to the process.

@@ -15,6 +15,9 @@ namespace {
 
 bool Run() {
     sim::StartOver();
+    // Two tokens of their own for an operation beside many objects and beside none, which leave the others' alone.
+    sim::AddReader();
+    sim::AddReader();
     sim::RecordApdus(false);
     const Module module(ULVAR_MODULE);
     const SoftHsmFolder folder;
@@ -23,6 +26,7 @@ bool Run() {
     Report report;
     AddGostSpeeds(report, module);
     AddCallCosts(report, module, softHsm);
+    AddObjectCountCost(report, module);
     AddThreadScaling(report, module);
     AddStreamingMemory(report, module);
     AddApduCounts(report, module);

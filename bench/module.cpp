@@ -24,31 +24,30 @@ Module::Module(const char* thePath) : library_(dlopen(thePath, RTLD_NOW | RTLD_L
     CK_C_INITIALIZE_ARGS args{};
     args.flags = CKF_OS_LOCKING_OK;
     Check(functions_->C_Initialize(&args));
-    PrepareToken();
+    CK_ULONG count = 0;
+    Check(functions_->C_GetSlotList(CK_TRUE, nullptr, &count));
+    slots_.resize(count);
+    Check(functions_->C_GetSlotList(CK_TRUE, slots_.data(), &count));
+    for (size_t slot = 0; slot < slots_.size(); ++slot) PrepareToken(slot);
 }
 
 Module::~Module() {
     functions_->C_Finalize(nullptr);
 }
 
-CK_SESSION_HANDLE Module::OpenSession() const {
+CK_SESSION_HANDLE Module::OpenSession(size_t theSlot) const {
     CK_SESSION_HANDLE session = CK_INVALID_HANDLE;
-    Check(functions_->C_OpenSession(slot_, CKF_SERIAL_SESSION | CKF_RW_SESSION, nullptr, nullptr, &session));
+    Check(
+        functions_->C_OpenSession(slots_.at(theSlot), CKF_SERIAL_SESSION | CKF_RW_SESSION, nullptr, nullptr, &session));
     return session;
 }
 
-void Module::PrepareToken() {
-    CK_ULONG count = 0;
-    Check(functions_->C_GetSlotList(CK_TRUE, nullptr, &count));
-    std::vector<CK_SLOT_ID> slots(count);
-    Check(functions_->C_GetSlotList(CK_TRUE, slots.data(), &count));
-    slot_ = slots.at(0);
-
+void Module::PrepareToken(size_t theSlot) {
     test::Bytes pin = test::ToBytes("benchmark");
     test::Bytes label(sizeof(CK_TOKEN_INFO::label), ' ');
-    Check(functions_->C_InitToken(slot_, pin.data(), pin.size(), label.data()));
+    Check(functions_->C_InitToken(slots_.at(theSlot), pin.data(), pin.size(), label.data()));
     // This session stays open, since the login ends with the last one.
-    const CK_SESSION_HANDLE session = OpenSession();
+    const CK_SESSION_HANDLE session = OpenSession(theSlot);
     Check(functions_->C_Login(session, CKU_SO, pin.data(), pin.size()));
     Check(functions_->C_InitPIN(session, pin.data(), pin.size()));
     Check(functions_->C_Logout(session));

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <source_location>
+#include <vector>
 
 #include "cryptoki/cryptoki.h"
 
@@ -13,19 +14,20 @@ void Check(CK_RV theResult, std::source_location thePlace = std::source_location
 
 class Module {
 public:
-    /// The first slot must hold a blank token. It is given both PINs, and the user stays logged in.
+    /// Every slot must hold a blank token. Each is given both PINs, and the user stays logged in.
     explicit Module(const char* thePath);
     ~Module();
 
     const CK_FUNCTION_LIST* operator->() const { return functions_; }
-    CK_SESSION_HANDLE OpenSession() const;
+    /// On the slot of that place in the slot list.
+    CK_SESSION_HANDLE OpenSession(size_t theSlot = 0) const;
 
 private:
-    void PrepareToken();
+    void PrepareToken(size_t theSlot);
 
     std::unique_ptr<void, int (*)(void*)> library_;
     CK_FUNCTION_LIST* functions_ = nullptr;
-    CK_SLOT_ID slot_ = 0;
+    std::vector<CK_SLOT_ID> slots_;
 };
 
 }  // namespace bench

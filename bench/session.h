@@ -17,7 +17,8 @@ Bytes RandomBytes(size_t theSize);
 /// Only a handle: the session lasts as long as its module.
 class Session {
 public:
-    explicit Session(const Module& theModule) : module_(theModule), handle_(theModule.OpenSession()) {}
+    explicit Session(const Module& theModule, size_t theSlot = 0)
+        : module_(theModule), handle_(theModule.OpenSession(theSlot)) {}
     operator CK_SESSION_HANDLE() const { return handle_; }
 
     CK_OBJECT_HANDLE Create(const Template& theTemplate) const;

@@ -18,11 +18,9 @@ EVisibility GetAreaOf(ObjectFiles theFiles) {
 }  // namespace
 
 void ObjectRefresh::List(EVisibility theArea) {
-    size_t position = 0;
     for (const storage::IndexFileRecord& record : token_.GetStorage().ListObjectsM(theArea)) {
         if (const auto files = record.GetFilesWithin(storage::GetArea(theArea)))
-            records_.push_back({record.kind, *files, position});
-        ++position;
+            records_.push_back({record.kind, *files});
     }
     listedAreas_.insert(theArea);
 }
@@ -33,8 +31,7 @@ void ObjectRefresh::QueueHalfLoadedObjects() {
         const TokenStoredObject& stored = *TokenStoredObject::Of(*object);
         const ObjectFiles files = stored.GetDataFileIds();
         if (!stored.IsHalfLoaded() || listedAreas_.contains(GetAreaOf(files))) continue;
-        if (!files.IsPrivate() || token_.IsUserLoggedIn())
-            records_.push_back({stored.GetStoredKind(), files, std::nullopt});
+        if (!files.IsPrivate() || token_.IsUserLoggedIn()) records_.push_back({stored.GetStoredKind(), files});
     }
 }
 
@@ -75,11 +72,9 @@ CK_OBJECT_HANDLE ObjectRefresh::TakeIn(const ulpk::StorageObjectPtr& theFresh, c
     TokenStoredObject* known = object ? TokenStoredObject::Of(*object) : nullptr;
     if (known == nullptr || known->GetStoredKind() != fresh.GetStoredKind() ||
         object->GetOwner() != theFresh->GetOwner()) {
-        if (theRecord.position) fresh.SetIndexPosition(*theRecord.position);
         // This also evicts whatever the slot had under these files.
         return slot_.AddObject(theFresh);
     }
-    if (theRecord.position) known->SetIndexPosition(*theRecord.position);
     if (known->IsHalfLoaded()) {
         known->RecoverFrom(fresh);
     } else if (!fresh.IsHalfLoaded()) {

@@ -2,7 +2,6 @@
 // its handle.
 #pragma once
 
-#include <optional>
 #include <set>
 #include <vector>
 
@@ -31,8 +30,6 @@ private:
     struct Record {
         StoredKind kind;
         ObjectFiles files;
-        /// In the listing of its area; none for an object that is only read again.
-        std::optional<size_t> position;
     };
 
     void QueueHalfLoadedObjects();

@@ -147,7 +147,9 @@ TEST_F(GostCipher, AKeyThatChangesIsEitherTheOldOrTheNew) {
     const Record before = KnownAnswers("ecb").at(1);
     const Record after = KnownAnswers("ecb").at(2);
     const Bytes block(8);
-    const CK_OBJECT_HANDLE key = CreateKey(before);
+    // Only a key that hides nothing may take another S-box.
+    const CK_OBJECT_HANDLE key = *session_.Create(
+        GostKey(before.Hex("key"), before.Number("sbox")).With({{CKA_TOKEN, false}, {CKA_EXTRACTABLE, true}}));
     const Bytes oldResult = *session_.Encrypt(CKM_GOST28147_ECB, key, block);
     const Bytes newResult = *session_.Encrypt(CKM_GOST28147_ECB, CreateKey(after), block);
 

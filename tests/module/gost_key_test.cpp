@@ -92,8 +92,11 @@ TEST_F(GostKeyObject, RefusesWrongAttributesAtCreationAndLater) {
     const Case cases[] = {
         {{CKA_VALUE, Bytes(31)}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_VALUE_INVALID},
         {{CKA_VALUE_LEN, 32}, CKR_ATTRIBUTE_READ_ONLY, CKR_ATTRIBUTE_READ_ONLY},
-        {{CKA_GOST_SBOXES, FromHex("0500")}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_VALUE_INVALID},
-        {{CKA_GOST_SBOXES, SBoxName(11)}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_VALUE_INVALID},
+        // A key that hides its value keeps its S-box, and may only name it again.
+        {{CKA_GOST_SBOXES, FromHex("0500")}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_GOST_SBOXES, SBoxName(11)}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_GOST_SBOXES, SBoxValue(Bytes(64))}, CKR_OK, CKR_ATTRIBUTE_READ_ONLY},
+        {{CKA_GOST_SBOXES, SBoxName(known_.Number("sbox"))}, CKR_OK, CKR_OK},
         {{CKA_CHECK_VALUE, "abc"}, CKR_ATTRIBUTE_TYPE_INVALID, CKR_ATTRIBUTE_TYPE_INVALID},
         {{CKA_START_DATE, "2024022"}, CKR_ATTRIBUTE_VALUE_INVALID, CKR_ATTRIBUTE_VALUE_INVALID},
         {{CKA_LOCAL, true}, CKR_ATTRIBUTE_READ_ONLY, CKR_ATTRIBUTE_READ_ONLY},
@@ -301,8 +304,45 @@ TEST_F(GostKeyObject, ARefusedChangeLeavesTheKeyAsItWas) {
     EXPECT_TRUE(GivesKnownAnswer(key));
 }
 
+// Under an S-box of zeros, every key gives the same ciphertext, and one chosen bit by bit gives the key away.
+TEST_F(GostKeyObject, ThatHidesItsValueKeepsItsSBox) {
+    const Template zeros{{CKA_GOST_SBOXES, SBoxValue(Bytes(64))}};
+    Must(session_.Create(GostParams(11, other_)).rv);
+    const std::pair<const char*, Template> protections[] = {
+        {"sensitive", {{CKA_SENSITIVE, true}, {CKA_EXTRACTABLE, true}}},
+        {"unextractable", {{CKA_EXTRACTABLE, false}}},
+    };
+    for (const auto& [name, protection] : protections) {
+        SCOPED_TRACE(name);
+        const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_, known_.Number("sbox")).With(protection));
+        for (const Template& change : {zeros, Template{{CKA_GOST_SBOXES, SBoxName(11)}}}) {
+            EXPECT_EQ(session_.Set(key, change), CKR_ATTRIBUTE_READ_ONLY);
+            EXPECT_EQ(session_.Copy(key, change).rv, CKR_ATTRIBUTE_READ_ONLY);
+            EXPECT_EQ(session_.Copy(key, change.With(session_only_)).rv, CKR_ATTRIBUTE_READ_ONLY);
+        }
+        EXPECT_TRUE(GivesKnownAnswer(key));
+        EXPECT_TRUE(GivesKnownAnswer(*session_.Copy(key, session_only_)));
+    }
+    // Naming the S-box again looks nothing up, and a copy keeps the table, not the name.
+    const CK_OBJECT_HANDLE params = *session_.Create(GostParams(12, sbox_).With(session_only_));
+    const CK_OBJECT_HANDLE named = *session_.Create(GostKey(value_, 12).With(session_only_));
+    Must(C_DestroyObject(session_, params));
+    Must(session_.Create(GostParams(12, other_).With(session_only_)).rv);
+    const Template sameName{{CKA_GOST_SBOXES, SBoxName(12)}};
+    Must(session_.Set(named, sameName));
+    EXPECT_TRUE(GivesKnownAnswer(named));
+    for (const Template& copied : {Template(), sameName})
+        EXPECT_EQ(session_.Copy(named, copied).rv, CKR_TEMPLATE_INCONSISTENT);
+
+    // The value of an open key is the host's to read already.
+    const CK_OBJECT_HANDLE open = *session_.Create(GostKey(value_).With(open_));
+    Must(session_.Set(open, {{CKA_GOST_SBOXES, SBoxValue(sbox_)}}));
+    EXPECT_TRUE(GivesKnownAnswer(open));
+}
+
 TEST_F(GostKeyObject, KeepsAChangedValueAndSBoxOnTheTokenAndInACopy) {
-    Must(session_.Set(*session_.Create(GostKey()), {{CKA_VALUE, value_}, {CKA_GOST_SBOXES, SBoxValue(sbox_)}}));
+    Must(session_.Set(*session_.Create(GostKey().With(open_)),
+                      {{CKA_VALUE, value_}, {CKA_GOST_SBOXES, SBoxValue(sbox_)}}));
     Restart();
     const CK_OBJECT_HANDLE unread = FindKey();
     EXPECT_TRUE(GivesKnownAnswer(*session_.Copy(unread)));
@@ -374,16 +414,71 @@ TEST_F(GostKeyObject, ATokenKeyNamesOnlyAnSBoxThatATokenObjectHolds) {
     EXPECT_EQ(session_.Create(GostKey(value_).With(named)).rv, CKR_ATTRIBUTE_VALUE_INVALID);
     EXPECT_EQ(session_.GenerateKey(CKM_GOST28147_KEY_GEN, named).rv, CKR_ATTRIBUTE_VALUE_INVALID);
     EXPECT_EQ(session_.Copy(key, {{CKA_TOKEN, true}}).rv, CKR_ATTRIBUTE_VALUE_INVALID);
-    EXPECT_EQ(session_.Set(*session_.Create(GostKey(value_)), named), CKR_ATTRIBUTE_VALUE_INVALID);
+    EXPECT_EQ(session_.Set(*session_.Create(GostKey(value_).With(open_)), named), CKR_ATTRIBUTE_VALUE_INVALID);
 
-    // A key looks its name up at each use, as it would after a restart.
+    // A key looks its name up only when it is made: the parameters may go, and others take the name.
     Must(C_DestroyObject(session_, params));
-    EXPECT_EQ(session_.Encrypt(CKM_GOST28147_ECB, key, Bytes(8)).rv, CKR_DOMAIN_PARAMS_INVALID);
-    Must(session_.Create(GostParams(11, sbox_)).rv);
+    EXPECT_TRUE(GivesKnownAnswer(key));
+    Must(session_.Create(GostParams(11, other_)).rv);
     EXPECT_TRUE(GivesKnownAnswer(key));
 }
 
-TEST_F(GostKeyObject, OfTwoStoredSBoxesUnderOneNameTheFirstIndexRecordWins) {
+// Another process may store the name that one of this process's session objects gives, since it cannot see them.
+TEST_F(GostKeyObject, ACopyComputesUnderItsSourcesSBoxOrIsNone) {
+    Must(session_.Create(GostParams(11, sbox_).With(session_only_)).rv);
+    const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_, 11).With(session_only_));
+    constexpr uint16_t kGostParams = 9;
+    constexpr CK_ATTRIBUTE_TYPE kSBoxRecord = 0x8E11;
+    constexpr uint32_t kLocal = 0x40000;
+    planted::AddObject({kGostParams, 1, 2},
+                       {planted::FlagWord(kLocal), {kSBoxRecord, SBoxValue(other_)}, {CKA_ID, SBoxName(11)}}, {});
+    ExpireCaches();
+    for (const Template& where : {session_only_, Template{{CKA_TOKEN, true}}})
+        EXPECT_EQ(session_.Copy(key, where).rv, CKR_TEMPLATE_INCONSISTENT);
+    EXPECT_TRUE(GivesKnownAnswer(key));
+}
+
+// Otherwise another S-box could take the name, and the key would compute under it after the next restart.
+TEST_F(GostKeyObject, ParametersThatATokenKeyNamesStayAsLongAsTheKey) {
+    const CK_OBJECT_HANDLE params = *session_.Create(GostParams(11, sbox_));
+    Must(session_.Create(GostKey(value_, 11)).rv);
+    EXPECT_EQ(C_DestroyObject(session_, params), CKR_FUNCTION_FAILED);
+    Restart();
+    const Template namedParams = GostParams(11, sbox_).Without(CKA_GOST_SBOXES);
+    EXPECT_EQ(C_DestroyObject(session_, session_.FindOne(namedParams)), CKR_FUNCTION_FAILED);
+    EXPECT_TRUE(GivesKnownAnswer(FindKey()));
+    Must(C_DestroyObject(session_, FindKey()));
+    Must(C_DestroyObject(session_, session_.FindOne(namedParams)));
+}
+
+TEST_F(GostKeyObject, APrivateNameServesOnlyAPrivateKeyAndOnlyUnderTheUsersLogin) {
+    Must(session_.Create(GostParams(11, sbox_).With({{CKA_PRIVATE, true}})).rv);
+    const CK_OBJECT_HANDLE sessionParams = *session_.Create(GostParams(12, other_).With(session_only_));
+    const Template named = GostKey(value_, 11).With(session_only_);
+    const CK_OBJECT_HANDLE key = *session_.Create(named);
+    EXPECT_TRUE(GivesKnownAnswer(key));
+    // A public key would outlive the login.
+    EXPECT_EQ(session_.Create(named.With(public_)).rv, CKR_ATTRIBUTE_VALUE_INVALID);
+    EXPECT_EQ(session_.Copy(key, public_).rv, CKR_ATTRIBUTE_VALUE_INVALID);
+
+    const std::pair<const char*, std::function<void()>> withoutTheUser[] = {
+        {"after a logout", [&] { Must(C_Logout(session_)); }},
+        {"under the officer's login", [&] { Must(session_.Login(CKU_SO, kSoPin)); }},
+    };
+    for (const auto& [when, leave] : withoutTheUser) {
+        SCOPED_TRACE(when);
+        leave();
+        EXPECT_EQ(session_.Create(named.With(public_)).rv, CKR_ATTRIBUTE_VALUE_INVALID);
+        EXPECT_EQ(C_DestroyObject(session_, sessionParams), CKR_USER_NOT_LOGGED_IN);
+    }
+    // A process that has listed nothing yet gives the name as this one does.
+    Restart();
+    EXPECT_TRUE(GivesKnownAnswer(*session_.Create(named)));
+}
+
+// A loaded key keeps the S-box that it was loaded with; at the next load, of two S-boxes under one name, that of the
+// lower file wins, wherever the index lists it.
+TEST_F(GostKeyObject, OfTwoStoredSBoxesUnderOneNameThatOfTheLowerFileWinsAtTheNextLoad) {
     Must(session_.Create(GostParams(12, other_)).rv);
     Must(session_.Create(GostParams(11, sbox_)).rv);
     const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_, 11));
@@ -399,7 +494,10 @@ TEST_F(GostKeyObject, OfTwoStoredSBoxesUnderOneNameTheFirstIndexRecordWins) {
     EXPECT_EQ((*session_.Find(GostParams(11, other_).Without(CKA_GOST_SBOXES))).size(), 2U);
     EXPECT_TRUE(GivesKnownAnswer(key));
     Restart();
-    EXPECT_TRUE(GivesKnownAnswer(FindKey()));
+    const CK_OBJECT_HANDLE loaded = FindKey();
+    const Template underOther = GostKey(value_).With({{CKA_GOST_SBOXES, SBoxValue(other_)}}).With(session_only_);
+    EXPECT_EQ(*session_.Encrypt(CKM_GOST28147_ECB, loaded, known_.Hex("plain")),
+              *session_.Encrypt(CKM_GOST28147_ECB, *session_.Create(underOther), known_.Hex("plain")));
 }
 
 TEST_F(GostKeyObject, FindsAStoredSBoxThatIsListedAfterIt) {
@@ -410,22 +508,24 @@ TEST_F(GostKeyObject, FindsAStoredSBoxThatIsListedAfterIt) {
     EXPECT_TRUE(GivesKnownAnswer(FindKey()));
 }
 
-TEST_F(GostKeyObject, IsNoKeyUntilItsSBoxCanBeFound) {
+// What an older version let a host store.
+TEST_F(GostKeyObject, APublicKeyThatNamesAPrivateSBoxIsNoKey) {
     Must(session_.Create(GostParams(11, sbox_).With({{CKA_PRIVATE, true}})).rv);
-    Must(session_.Create(GostKey(value_, 11).With(public_).With({{CKA_EXTRACTABLE, true}})).rv);
+    Must(session_.Create(GostKey(value_, 3).With(public_).With(open_)).rv);
+    const Bytes stored = sim::PeekFile(2).value();
+    const std::string renamed = ToHex(stored).replace(ToHex(stored).find(ToHex(SBoxName(3))), 28, ToHex(SBoxName(11)));
+    planted::ChangeFile(2, FromHex(renamed));
     Restart();
-    Must(C_Logout(session_));
-    const CK_OBJECT_HANDLE key = FindKey();
+    const CK_OBJECT_HANDLE key = session_.FindOne({{CKA_CLASS, CKO_SECRET_KEY}, {CKA_TOKEN, true}});
     const CK_OBJECT_HANDLE other = *session_.Create(GostKey().With(public_).With({{CKA_TOKEN, false}}));
-    EXPECT_EQ(session_.Encrypt(CKM_GOST28147_ECB, key, Bytes(8)).rv, CKR_DEVICE_ERROR);
-    EXPECT_EQ(session_.Wrap(CKM_GOST28147_WRAP, other, key).rv, CKR_DEVICE_ERROR);
-    EXPECT_EQ(session_.Copy(key, {{CKA_TOKEN, false}}).rv, CKR_DEVICE_ERROR);
-    EXPECT_EQ(session_.Get(key, CKA_VALUE).rv, CKR_ATTRIBUTE_SENSITIVE);
-
-    // The search that lists the private area brings the S-box.
-    Must(session_.Login());
-    EXPECT_EQ(session_.FindOne({{CKA_CLASS, CKO_SECRET_KEY}, {CKA_TOKEN, true}}), key);
-    EXPECT_TRUE(GivesKnownAnswer(key));
+    for (const bool isUserIn : {true, false}) {
+        SCOPED_TRACE(isUserIn);
+        if (!isUserIn) Must(C_Logout(session_));
+        EXPECT_EQ(session_.Encrypt(CKM_GOST28147_ECB, key, Bytes(8)).rv, CKR_DEVICE_ERROR);
+        EXPECT_EQ(session_.Wrap(CKM_GOST28147_WRAP, other, key).rv, CKR_DEVICE_ERROR);
+        EXPECT_EQ(session_.Copy(key, {{CKA_TOKEN, false}}).rv, CKR_DEVICE_ERROR);
+        EXPECT_EQ(session_.Get(key, CKA_VALUE).rv, CKR_ATTRIBUTE_SENSITIVE);
+    }
 }
 
 TEST_F(GostKeyObject, ParametersAreCheckedAndNeverChange) {

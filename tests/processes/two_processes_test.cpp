@@ -296,6 +296,53 @@ TEST_F(TwoProcesses, ReadWhatTheOtherEncryptedUnderAKeyThatNamesItsSBox) {
     EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
 }
 
+// The other process holds the PIN, and tries every call that could put another table under a key that it may not read.
+TEST_F(TwoProcesses, CannotMakeTheOthersProtectedKeyComputeUnderAnotherSBox) {
+    const Bytes block(8);
+    const Template named = GostParams(11, SBox(5)).Without(CKA_GOST_SBOXES);
+    Channel channel([&](Channel& theParent) {
+        theParent.Receive();
+        Initialize();
+        const Session session = *Session::Open();
+        Must(session.Login());
+        // Listed before the key was made.
+        const CK_OBJECT_HANDLE params = session.FindOne(named);
+        theParent.Send({});
+        const Bytes cipher = FromHex(theParent.Receive().at(0));
+        EXPECT_EQ(C_DestroyObject(session, params), CKR_FUNCTION_FAILED);
+        EXPECT_EQ(session.Create(GostParams(11, SBox(6))).rv, CKR_TEMPLATE_INCONSISTENT);
+        const CK_OBJECT_HANDLE key = session.FindOne({{CKA_CLASS, CKO_SECRET_KEY}});
+        Must(session.Create(GostParams(12, SBox(6))).rv);
+        for (const Bytes& sbox : {SBoxValue(Bytes(64)), SBoxName(12)}) {
+            EXPECT_EQ(session.Set(key, {{CKA_GOST_SBOXES, sbox}}), CKR_ATTRIBUTE_READ_ONLY);
+            EXPECT_EQ(session.Copy(key, {{CKA_GOST_SBOXES, sbox}}).rv, CKR_ATTRIBUTE_READ_ONLY);
+        }
+        EXPECT_EQ(*session.Encrypt(CKM_GOST28147_ECB, key, block), cipher);
+        Must(C_Finalize(nullptr));
+        theParent.Send({});
+        return !testing::Test::HasFailure();
+    });
+    Initialize();
+    Session session = *Session::Open();
+    Must(session.Login());
+    Must(session.Create(GostParams(11, SBox(5))).rv);
+    channel.Send({});
+    channel.Receive();
+    const CK_OBJECT_HANDLE key = *session.Create(GostKey(Bytes(32, 0x5A), 11));
+    const Bytes cipher = *session.Encrypt(CKM_GOST28147_ECB, key, block);
+    channel.Send({ToHex(cipher)});
+    channel.Receive();
+    AdvanceClock(kRevisionExpiry);
+    EXPECT_EQ(*session.Encrypt(CKM_GOST28147_ECB, key, block), cipher);
+    Must(C_Finalize(nullptr));
+    Initialize();
+    session = *Session::Open();
+    Must(session.Login());
+    EXPECT_EQ(*session.Encrypt(CKM_GOST28147_ECB, session.FindOne({{CKA_CLASS, CKO_SECRET_KEY}}), block), cipher);
+    Must(C_Finalize(nullptr));
+    EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
+}
+
 TEST_F(TwoProcesses, SeeNoHistoryOfAKeyWhoseValueTheOtherGave) {
     const Template safe{{CKA_SENSITIVE, true}, {CKA_EXTRACTABLE, false}};
     const Template given{{CKA_LABEL, "given"}, {CKA_VALUE, Bytes(32, 0x5A)}};

@@ -34,20 +34,24 @@ CK_RV ChangeKeyMaterial(TokObject& theKey, const AttributeHolder& theEntry) {
     return Change<Setter>(theKey, theEntry);
 }
 
+/// One of the key's flags promises that nobody learns its value through the module, the holder of the PIN included.
+template <class Key>
+bool HidesValue(const Key& theKey) {
+    return theKey.IsSensitive() || theKey.IsAlwaysSensitive() || !theKey.IsExtractable() || theKey.IsNeverExtractable();
+}
+
 /// Gives a secret only when none of the key's flags protects it.
 template <auto Getter>
 CK_RV ReadSecret(const TokObject& theKey, AttributeHolder& theEntry) {
     const auto& key = static_cast<const ClassOf<Getter>&>(theKey);
-    const bool isOpen =
-        !key.IsSensitive() && !key.IsAlwaysSensitive() && key.IsExtractable() && !key.IsNeverExtractable();
-    if (isOpen && key.IsIntact()) return Read<Getter>(theKey, theEntry);
+    if (!HidesValue(key) && key.IsIntact()) return Read<Getter>(theKey, theEntry);
     theEntry.SetUnavailable();
     return CKR_ATTRIBUTE_SENSITIVE;
 }
 
 }  // namespace rule
 
-/// What a public key computes with: a modulus, a curve, a point. Also the S-box of a secret key.
+/// What a public key computes with: a modulus, a curve, a point.
 template <auto Getter, auto Setter>
 constexpr AttributeRule KeyMaterialAttribute(CK_ATTRIBUTE_TYPE theType) {
     return Attribute<Getter, Setter>(theType).OnChange(rule::ChangeKeyMaterial<Setter>);

@@ -41,6 +41,9 @@ public:
     virtual bool IsIntact() const = 0;
     /// A function that puts the present values back.
     virtual std::function<void()> TakeSnapshot() = 0;
+    /// Refuses the host's C_DestroyObject while another object depends on this one. A failed call that takes back
+    /// what it made does not ask.
+    virtual void CheckDestruction() const {}
 
     /// Every call that makes, copies, changes or loads an object ends here, with the template that it applied, before
     /// anything is stored. A key settles there what its history tells, in one place for all those paths.

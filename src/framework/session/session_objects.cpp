@@ -37,7 +37,7 @@ void SessionFrame::AwaitDestruction(CK_OBJECT_HANDLE theHandle, bool theHostHasT
 }
 
 void SessionFrame::DestroyObject(CK_OBJECT_HANDLE theHandle) {
-    FindDestroyableObject(theHandle);
+    FindDestroyableObject(theHandle)->CheckDestruction();
     ForgetSessionObject(theHandle);
     RequireSlot()->DestroyObject(theHandle, true);
 }

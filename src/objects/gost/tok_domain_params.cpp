@@ -6,6 +6,7 @@
 
 #include "asn1/decode.h"
 #include "framework/slot/slot.h"
+#include "objects/gost/generic_secret_key.h"
 #include "objects/gost/gost_support.h"
 #include "orbcrypt/dke.h"
 #include "orbcrypt/sboxes.h"
@@ -34,13 +35,34 @@ std::vector<ParamsPtr> FindNamed(const Token& theToken, pel::ByteView theName) {
     return named;
 }
 
-/// Lower comes first: the built-in objects, then those on the token as their index lists them, public ones first,
-/// then the session objects in the order in which they were made.
+/// Lower comes first: the built-in objects, then those on the token, public ones first and by their attribute files,
+/// then the session objects in the order in which they were made. Every process ranks stored objects alike.
 auto RankOf(const TokUAGostDomainParams& theParams) {
     const ulpk::Lifetime lifetime = theParams.GetLifetime();
     const int kind = lifetime == ulpk::Lifetime::kBuiltIn ? 0 : lifetime == ulpk::Lifetime::kToken ? 1 : 2;
-    return std::tuple(kind, theParams.GetDataFileIds().IsPrivate(), theParams.GetIndexPosition(),
+    return std::tuple(kind, theParams.GetDataFileIds().IsPrivate(), theParams.GetAttrFileId(),
                       theParams.GetObjectHandle());
+}
+
+/// The private objects' names are seen only under the user's login.
+bool MayHideNames(Token& theToken) {
+    return theToken.IsUserPinInitialized() && !theToken.IsUserLoggedIn();
+}
+
+bool IsNamedByTokenKey(const Token& theToken, pel::ByteView theName) {
+    const std::shared_ptr<ulpk::Slot> slot = theToken.GetSlot();
+    bool isNamed = false;
+    if (!slot) return isNamed;
+    slot->ForEachObject(
+        [&](const ulpk::ObjectPtr& theObject) {
+            const auto* key = dynamic_cast<const ulpk::TokUAGostSecretKey*>(theObject.get());
+            if (key != nullptr && key->IsTokenObject() &&
+                std::ranges::equal(pel::ByteView(key->GetGostParams()), theName))
+                isNamed = true;
+            return !isNamed;
+        },
+        nullptr);
+    return isNamed;
 }
 
 }  // namespace
@@ -79,9 +101,8 @@ void TokUAGostDomainParams::Create(const ulpk::TokenPtr& theOwner, ulpk::Attribu
     Init(theOwner, theTemplate);
     const std::shared_ptr<Token> token = RequireToken();
     RequireGostSupport(*token);
-    // The private objects' names are seen only under the user's login, and one of them may be this name.
-    const bool mayHideNames = token->IsUserPinInitialized() && !token->IsUserLoggedIn();
-    ulpk::Require(GetId().empty() || !mayHideNames, CKR_USER_NOT_LOGGED_IN, "Private names are out of sight");
+    // One of the private objects may bear this name.
+    ulpk::Require(GetId().empty() || !MayHideNames(*token), CKR_USER_NOT_LOGGED_IN, "Private names are out of sight");
     // Another process may have given the name an S-box since this one last listed the token.
     token->RefreshAllIfStale();
     for (const ParamsPtr& other : FindNamed(*token, GetId())) {
@@ -89,14 +110,27 @@ void TokUAGostDomainParams::Create(const ulpk::TokenPtr& theOwner, ulpk::Attribu
     }
 }
 
+void TokUAGostDomainParams::CheckDestruction() const {
+    if (GetId().empty()) return;
+    const std::shared_ptr<Token> token = RequireToken();
+    ulpk::Require(!MayHideNames(*token), CKR_USER_NOT_LOGGED_IN, "Private keys are out of sight");
+    if (!IsTokenObject()) return;
+    // Another process may have stored a key since this one last listed the token.
+    token->RefreshAllIfStale();
+    ulpk::Require(!IsNamedByTokenKey(*token, GetId()), CKR_FUNCTION_FAILED, "A token key names the parameters");
+}
+
 pel::BufferDynamic TokUAGostDomainParams::GetNamedSBox() const {
     return pel::BufferDynamic(StripDkeHeader(GetGostParams()));
 }
 
 std::optional<pel::BufferDynamic> TokUAGostDomainParams::FindNamedSBox(const Token& theToken, pel::ByteView theName,
-                                                                       bool theTokenObjectsOnly) {
+                                                                       NameScope theScope) {
     std::vector<ParamsPtr> named = FindNamed(theToken, theName);
-    if (theTokenObjectsOnly) std::erase_if(named, [](const ParamsPtr& params) { return !params->IsTokenObject(); });
+    std::erase_if(named, [&](const ParamsPtr& params) {
+        return (theScope.tokenObjectsOnly && !params->IsTokenObject()) ||
+               (!theScope.withPrivate && params->IsPrivateObject());
+    });
     if (named.empty()) return std::nullopt;
     const auto first = std::ranges::min_element(named, {}, [](const ParamsPtr& params) { return RankOf(*params); });
     return (*first)->GetNamedSBox();

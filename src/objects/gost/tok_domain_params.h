@@ -8,6 +8,13 @@
 
 namespace orb {
 
+/// The objects among which a key looks up the name of its S-box.
+struct NameScope {
+    bool tokenObjectsOnly = false;
+    /// Only a private key sees private names, and only while the user is logged in.
+    bool withPrivate = false;
+};
+
 class TokUAGostDomainParams final : public StoredDomainParams<ulpk::TokUAGostDomainParams> {
 public:
     static ulpk::StorageObjectPtr CreateInstance();
@@ -18,11 +25,14 @@ public:
     /// CKR_TEMPLATE_INCONSISTENT when an object that exists gives the same name another S-box, and
     /// CKR_USER_NOT_LOGGED_IN for a name while private objects may hold it out of sight.
     void Create(const ulpk::TokenPtr& theOwner, ulpk::AttributeTemplate& theTemplate) override;
-    /// The S-box that the objects of the slot give this name (a DER OBJECT IDENTIFIER), or nothing. Only objects that
-    /// exist give names, so the answer is the same after a restart and in another process. A token written elsewhere
-    /// may hold two S-boxes under one name: the object whose index record comes first wins.
+    /// CKR_FUNCTION_FAILED while a token key names these parameters: it would compute under whatever S-box was later
+    /// stored under the name. So every such key must be in sight, under the user's login.
+    void CheckDestruction() const override;
+    /// The S-box that the objects of the slot in the scope give this name (a DER OBJECT IDENTIFIER), or nothing. Only
+    /// objects that exist give names, so the answer is the same after a restart and in another process. A token
+    /// written elsewhere may hold two S-boxes under one name: of two stored objects, that in the lower file wins.
     static std::optional<pel::BufferDynamic> FindNamedSBox(const Token& theToken, pel::ByteView theName,
-                                                           bool theTokenObjectsOnly);
+                                                           NameScope theScope);
 
     pel::BufferDynamic GetId() const override { return GetField(CKA_ID); }
     void SetId(pel::ByteView theId) override;

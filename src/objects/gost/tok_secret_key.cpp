@@ -1,6 +1,7 @@
 // The file layout of a GOST key, and how it finds its S-box.
 #include "objects/gost/tok_secret_key.h"
 
+#include "framework/best_effort.h"
 #include "objects/gost/gost_support.h"
 #include "objects/gost/tok_domain_params.h"
 #include "orbcrypt/dke.h"
@@ -11,6 +12,8 @@ namespace {
 
 constexpr uint32_t kFlags = kProtectedKeyFlags | kFlagEncrypt | kFlagVerify | kFlagWrap | kFlagTrusted;
 constexpr StoredLayout kLayout{StoredKind::kGostSecretKey, kFlags, kKeyFields<CKA_GOST_SBOXES>};
+/// A field that the layout leaves out, so it lives in memory only.
+constexpr CK_ATTRIBUTE_TYPE kSBoxInUse = CKA_VENDOR_DEFINED | 0x0E5B0001;
 
 }  // namespace
 
@@ -28,11 +31,34 @@ const StoredLayout& TokUAGostSecretKey::GetLayout() const {
 
 void TokUAGostSecretKey::InitDefaults() {
     SetField(CKA_GOST_SBOXES, GostSBoxTables.front());
+    SetField(kSBoxInUse, StripDkeHeader(GostSBoxTables.front()));
 }
 
 void TokUAGostSecretKey::Create(const ulpk::TokenPtr& theOwner, ulpk::AttributeTemplate& theTemplate) {
     ulpk::TokUAGostSecretKey::Create(theOwner, theTemplate);
     RequireGostSupport(*RequireToken());
+    TakeSBox(true);
+}
+
+CK_RV TokUAGostSecretKey::SetAttributeValue(ulpk::AttributeTemplate& theTemplate) {
+    const pel::BufferDynamic paramsBefore = GetGostParams();
+    const pel::BufferDynamic before = GetField(kSBoxInUse);
+    const CK_RV result = ulpk::TokUAGostSecretKey::SetAttributeValue(theTemplate);
+    // The same name again is no new S-box: the name may give another one by now.
+    const bool isNewSBox = GetGostParams() != paramsBefore;
+    if (result != CKR_OK || !(isNewSBox || IsCopying())) return result;
+    // A copy may have become a token object or a public one, and so see other names.
+    return ulpk::Attempt([&] {
+        TakeSBox(true);
+        ulpk::Require(isNewSBox || GetField(kSBoxInUse) == before, CKR_TEMPLATE_INCONSISTENT,
+                      "The name gives the copy another S-box");
+    });
+}
+
+void TokUAGostSecretKey::InitFromStored(ulpk::AttributeTemplate& theStored) {
+    StoredProtectedKey::InitFromStored(theStored);
+    // The load is a listing already.
+    TakeSBox(false);
 }
 
 void TokUAGostSecretKey::SetDefaultUsage() {
@@ -50,46 +76,57 @@ void TokUAGostSecretKey::SetValue(pel::ByteView theValue) {
     SetLazyValue(theValue);
 }
 
-pel::BufferDynamic TokUAGostSecretKey::ResolveDke(pel::ByteView theParams, CK_RV theFailure) const {
-    pel::BufferDynamic dke;
-    if (DecodeDke(theParams, dke, CKR_ATTRIBUTE_VALUE_INVALID)) return dke;
-    // A name is looked up each time: what a token key does now, it must do after a restart too.
-    std::optional<pel::BufferDynamic> named =
-        TokUAGostDomainParams::FindNamedSBox(*RequireToken(), theParams, IsTokenObject());
-    ulpk::Require(named.has_value(), theFailure);
-    return std::move(*named);
+bool TokUAGostSecretKey::UpdateFrom(const TokenStoredObject& theFresh) {
+    const pel::BufferDynamic params = GetGostParams();
+    const pel::BufferDynamic dke = GetField(kSBoxInUse);
+    const bool isChanged = StoredProtectedKey::UpdateFrom(theFresh);
+    if (GetGostParams() == params) SetField(kSBoxInUse, dke);
+    return isChanged;
 }
 
 void TokUAGostSecretKey::SetGostParams(pel::ByteView theParams) {
-    ResolveDke(theParams, CKR_ATTRIBUTE_VALUE_INVALID);
+    pel::BufferDynamic unused;
+    DecodeDke(theParams, unused, CKR_ATTRIBUTE_VALUE_INVALID);
     SetField(CKA_GOST_SBOXES, theParams);
 }
 
-void TokUAGostSecretKey::Save() {
-    // A creation or copy may have made a session key's name a token key's.
-    if (IsNew()) ResolveDke(GetGostParams(), CKR_ATTRIBUTE_VALUE_INVALID);
-    StoredProtectedKey::Save();
+void TokUAGostSecretKey::TakeSBox(bool theListFirst) {
+    const pel::BufferDynamic params = GetGostParams();
+    pel::BufferDynamic dke;
+    if (!DecodeDke(params, dke, CKR_ATTRIBUTE_VALUE_INVALID)) {
+        const std::shared_ptr<Token> token = RequireToken();
+        // Another process may have stored the name since this one last listed the token.
+        if (theListFirst) token->RefreshAllIfStale();
+        // A public key would outlive the login under which a private name is in sight.
+        const NameScope scope{.tokenObjectsOnly = IsTokenObject(),
+                              .withPrivate = IsPrivateObject() && token->IsUserLoggedIn()};
+        std::optional<pel::BufferDynamic> named = TokUAGostDomainParams::FindNamedSBox(*token, params, scope);
+        ulpk::Require(named.has_value(), CKR_ATTRIBUTE_VALUE_INVALID);
+        dke = std::move(*named);
+    }
+    SetField(kSBoxInUse, dke);
 }
 
 TokUAGostSecretKey::Material TokUAGostSecretKey::GetMaterial() const {
     Material material = ReadMaterial();
     ulpk::Require(material.keyValue.size() == kGostKeySize, CKR_KEY_SIZE_RANGE, "Key value size != 32");
-    // The domain parameters that gave the name may have gone since the key took it.
-    material.dke = ResolveDke(material.gostParams, CKR_DOMAIN_PARAMS_INVALID);
     return material;
 }
 
 TokUAGostSecretKey::Material TokUAGostSecretKey::ReadMaterial() const {
     // Each operation starts here, so it must not wait for another session's device call while all is in memory.
-    constexpr CK_ATTRIBUTE_TYPE kMaterialFields[] = {CKA_GOST_SBOXES};
-    if (std::optional<CachedValues> cached = ReadCached(kMaterialFields))
-        return {.keyValue = std::move(cached->value), .dke = {}, .gostParams = std::move(cached->fields[0])};
+    constexpr CK_ATTRIBUTE_TYPE kMaterialFields[] = {kSBoxInUse, CKA_GOST_SBOXES};
+    if (std::optional<CachedValues> cached = ReadCached(kMaterialFields)) {
+        return {.keyValue = std::move(cached->value),
+                .dke = std::move(cached->fields[0]),
+                .gostParams = std::move(cached->fields[1])};
+    }
     // Every change of a key holds the storage's lock, so a new value never meets an old S-box here.
     const std::shared_ptr<Token> token = RequireToken();
     const TokenStorage::OperationGuard guard(token->GetStorage());
     // The value comes first: reading it from the token may refresh the attribute.
     qor::SafeBuffer value = GetValue();
-    return {.keyValue = std::move(value), .dke = {}, .gostParams = GetGostParams()};
+    return {.keyValue = std::move(value), .dke = GetField(kSBoxInUse), .gostParams = GetGostParams()};
 }
 
 void TokUAGostSecretKey::LinkAlgorithmId() {

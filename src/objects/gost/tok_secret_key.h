@@ -24,13 +24,14 @@ public:
     TokUAGostSecretKey() { InitDefaults(); }
     void InitDefaults() override;
     void Create(const ulpk::TokenPtr& theOwner, ulpk::AttributeTemplate& theTemplate) override;
+    /// A copy computes under its source's S-box, unless its template gives an unprotected key another one.
+    CK_RV SetAttributeValue(ulpk::AttributeTemplate& theTemplate) override;
     ulpk::ObjectPtr Copy() const override;
 
     pel::BufferDynamic GetGostParams() const override { return GetField(CKA_GOST_SBOXES); }
-    /// A name must be given by domain parameters that exist; for a token key, by a token object.
+    /// The S-box that the value gives is found once the whole template has been taken, since what a key may see
+    /// depends on its other attributes.
     void SetGostParams(pel::ByteView theParams) override;
-    /// A new token key must not name an S-box that would be gone after a restart.
-    void Save() override;
     qor::SafeBuffer GetValue() const override { return GetLazyValue(); }
     void SetValue(pel::ByteView theValue) override;
     qor::SafeBuffer GetKeyValue() const override { return GetValue(); }
@@ -54,12 +55,19 @@ public:
     void MarkGenerated() override;
     [[noreturn]] static void LinkAlgorithmId();
 
+    /// Another process may have changed the attribute. While it stays the same, so does the S-box in use.
+    bool UpdateFrom(const TokenStoredObject& theFresh) override;
+
+protected:
+    void InitFromStored(ulpk::AttributeTemplate& theStored) override;
+
 private:
     const StoredLayout& GetLayout() const override;
     Material ReadMaterial() const;
-    /// The S-box that the attribute holds or names, as the token's objects are now. Its size is checked only when a
-    /// mechanism expands it. theFailure when nothing has that name.
-    pel::BufferDynamic ResolveDke(pel::ByteView theParams, CK_RV theFailure) const;
+    /// From now on the key computes under the S-box that its attribute holds or names, as the objects that it may see
+    /// give it now: a name is looked up only when a key is made, loaded or given a new S-box. The size is checked
+    /// only when a mechanism expands it. CKR_ATTRIBUTE_VALUE_INVALID when nothing in sight has the name.
+    void TakeSBox(bool theListFirst);
 };
 
 using GostKeyPtr = std::shared_ptr<TokUAGostSecretKey>;

@@ -58,10 +58,6 @@ public:
     /// The object has left its slot. Its file ids may be another object's by now, and are never used again.
     bool IsGone() const { return isGone_; }
     void MarkGone() { isGone_ = true; }
-    /// Where its record stands among the records of its area's index, as the last listing found it. An object that
-    /// has not been listed yet comes after all that have.
-    size_t GetIndexPosition() const { return indexPosition_; }
-    void SetIndexPosition(size_t thePosition) { indexPosition_ = thePosition; }
     bool IsHalfLoaded() const;
     /// Its files may be newer than its values. It is not saved until it has been read again.
     void MarkOutdated();
@@ -174,7 +170,6 @@ private:
     std::atomic<ObjectFiles> files_;
     std::atomic<bool> isNew_ = true;
     std::atomic<bool> isGone_ = false;
-    std::atomic<size_t> indexPosition_ = SIZE_MAX;
     std::unique_ptr<qor::MutexIntf> mutex_ = qor::NewMutex();
     mutable Values values_;
     // Every operation on the object asks for these, from any session, so they are read without the lock.
