@@ -1,12 +1,14 @@
-// Windows makes no copy of a process, so the id never changes under the module.
-#include "platform/process.h"
-
-#include <windows.h>
+// Windows makes no copy of a process: there is one generation, and nothing to hold or to run.
+#include "platform/fork.h"
 
 namespace platform {
 
-ProcessId CurrentProcess() {
-    return GetCurrentProcessId();
+ForkGeneration CurrentForkGeneration() {
+    return 0;
 }
+
+void HoldAcrossForks(StaticMutex&, ForkOrder) {}
+
+void CallInEachChild(void (*)()) {}
 
 }  // namespace platform
