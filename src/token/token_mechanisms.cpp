@@ -11,11 +11,13 @@ void Token::LoadMechanisms() {
     const qor::Guard guard(GetMutex());
     ForgetListings();
     if (!IsTokenInitialized()) return;
-    // What was registered before a failure stays.
-    ulpk::Attempt([this] {
+    // What was registered before a failure stays. A search must not go without the built-in parameters for want of
+    // a handle, though: it fails.
+    const CK_RV result = ulpk::Attempt([this] {
         catalogue_.BuildMechanismList(*this);
         catalogue_.BuildDomainParameters(*this);
     });
+    ulpk::Require(result != CKR_HOST_MEMORY, result);
     areMechanismsLoaded_ = GetMechanismCount() != 0;
 }
 
