@@ -4,12 +4,18 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/common/meeting.h"
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "tests/common/fork_moment.h"
+#endif
 #include "tests/loaded/module.h"
 
 namespace test {
@@ -185,6 +191,44 @@ TEST_F(GuestDeathTest, AChildThatTheHostForksStartsAfreshAndReleasesNothingOfIts
     ASSERT_EQ(module->C_GetSessionInfo(session, &info), CKR_OK);
     EXPECT_EQ(info.state, CKS_RW_USER_FUNCTIONS);
     module.Finalize();
+}
+
+// The child would inherit the turns of C_Initialize and C_Finalize held, and wait for them for ever.
+TEST_F(GuestDeathTest, AChildForkedWhileAnotherThreadInitialisesOrFinalisesStartsAfresh) {
+    const Module module;
+    const auto initialize = [&] {
+        CK_C_INITIALIZE_ARGS args = fork_moment::HostMutexes();
+        ASSERT_EQ(module->C_Initialize(&args), CKR_OK);
+    };
+    const auto finalize = [&] { module.Finalize(); };
+    const auto child = [&] {
+        alarm(std::chrono::seconds(Signal::kBound).count());  // A hang fails the test.
+        module.Initialize();
+        module.LogIn();
+        module.Finalize();
+        std::_Exit(0);
+    };
+    struct Moment {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> held;
+        std::function<void()> after;
+    };
+    const Moment moments[] = {
+        {"C_Initialize", [] {}, initialize, finalize},
+        // The parent's login makes its finalisation long enough for a fork to meet it.
+        {"C_Finalize", [&] { initialize(), module.LogIn(); }, finalize, [] {}},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        moment.before();
+        fork_moment::Arm();
+        std::jthread inside(moment.held);
+        ASSERT_TRUE(fork_moment::AwaitHeld());
+        EXPECT_EXIT(child(), ExitedWithCode(0), "");
+        inside.join();
+        moment.after();
+    }
 }
 #else
 // Other DLLs go on calling from their own DllMain, after the module's has run.
