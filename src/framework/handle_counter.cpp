@@ -1,5 +1,6 @@
 // Issuing handles, and taking them back.
 #include <mutex>
+#include <utility>
 
 #include "framework/handle_table.h"
 

@@ -4,9 +4,12 @@
 // whether the child inherits the thread's locks held.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <functional>
 #include <mutex>
+#include <thread>
 
 #include "cryptoki/cryptoki.h"
 #include "tests/common/meeting.h"
@@ -60,12 +63,30 @@ inline CK_C_INITIALIZE_ARGS HostMutexes() {
     return {Create, Destroy, Lock, Unlock, 0, nullptr};
 }
 
-/// Holds the next mutex callback. Returns once a thread is held there; false if none came in time.
-inline void Arm() {
-    g_signal.Update([] { g_stage = Stage::kArmed; });
-}
-[[nodiscard]] inline bool AwaitHeld() {
-    return g_signal.Await([] { return g_stage == Stage::kInside; });
+/// Forks once while another thread is inside the first C_Initialize, which theInitialize makes with HostMutexes, and
+/// once while it is inside the last C_Finalize. theFork forks and judges the child.
+inline void ForkInsideEach(const std::function<void()>& theInitialize, const std::function<void()>& theFinalize,
+                           const std::function<void()>& theFork) {
+    struct Moment {
+        const char* name;
+        std::function<void()> before;
+        const std::function<void()>& held;
+        std::function<void()> after;
+    };
+    const Moment moments[] = {
+        {"C_Initialize", [] {}, theInitialize, theFinalize},
+        {"C_Finalize", theInitialize, theFinalize, [] {}},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        moment.before();
+        g_signal.Update([] { g_stage = Stage::kArmed; });
+        std::jthread inside(moment.held);
+        ASSERT_TRUE(g_signal.Await([] { return g_stage == Stage::kInside; })) << "no thread came to be held";
+        theFork();
+        inside.join();
+        moment.after();
+    }
 }
 
 }  // namespace test::fork_moment

@@ -196,11 +196,12 @@ TEST_F(GuestDeathTest, AChildThatTheHostForksStartsAfreshAndReleasesNothingOfIts
 // The child would inherit the turns of C_Initialize and C_Finalize held, and wait for them for ever.
 TEST_F(GuestDeathTest, AChildForkedWhileAnotherThreadInitialisesOrFinalisesStartsAfresh) {
     const Module module;
+    // The parent's login makes its finalisation long enough for a fork to meet it.
     const auto initialize = [&] {
         CK_C_INITIALIZE_ARGS args = fork_moment::HostMutexes();
         ASSERT_EQ(module->C_Initialize(&args), CKR_OK);
+        module.LogIn();
     };
-    const auto finalize = [&] { module.Finalize(); };
     const auto child = [&] {
         alarm(std::chrono::seconds(Signal::kBound).count());  // A hang fails the test.
         module.Initialize();
@@ -208,27 +209,8 @@ TEST_F(GuestDeathTest, AChildForkedWhileAnotherThreadInitialisesOrFinalisesStart
         module.Finalize();
         std::_Exit(0);
     };
-    struct Moment {
-        const char* name;
-        std::function<void()> before;
-        std::function<void()> held;
-        std::function<void()> after;
-    };
-    const Moment moments[] = {
-        {"C_Initialize", [] {}, initialize, finalize},
-        // The parent's login makes its finalisation long enough for a fork to meet it.
-        {"C_Finalize", [&] { initialize(), module.LogIn(); }, finalize, [] {}},
-    };
-    for (const Moment& moment : moments) {
-        SCOPED_TRACE(moment.name);
-        moment.before();
-        fork_moment::Arm();
-        std::jthread inside(moment.held);
-        ASSERT_TRUE(fork_moment::AwaitHeld());
-        EXPECT_EXIT(child(), ExitedWithCode(0), "");
-        inside.join();
-        moment.after();
-    }
+    fork_moment::ForkInsideEach(
+        initialize, [&] { module.Finalize(); }, [&] { EXPECT_EXIT(child(), ExitedWithCode(0), ""); });
 }
 #else
 // Other DLLs go on calling from their own DllMain, after the module's has run.

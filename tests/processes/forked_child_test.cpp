@@ -4,7 +4,6 @@
 #include <winscard.h>
 
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "tests/common/fork_moment.h"
@@ -149,27 +148,10 @@ TEST(ForkedChild, StartsAfreshWhileAnotherThreadOfItsParentInitialisesOrFinalise
     PrepareToken();
     Finalize();
 
-    struct Moment {
-        const char* name;
-        void (*before)();
-        void (*held)();
-        void (*after)();
-    };
-    const Moment moments[] = {
-        {"C_Initialize", [] {}, InitializeWithHostMutexes, Finalize},
-        {"C_Finalize", InitializeWithHostMutexes, Finalize, [] {}},
-    };
-    for (const Moment& moment : moments) {
-        SCOPED_TRACE(moment.name);
-        moment.before();
-        fork_moment::Arm();
-        std::jthread inside(moment.held);
-        ASSERT_TRUE(fork_moment::AwaitHeld());
+    fork_moment::ForkInsideEach(InitializeWithHostMutexes, Finalize, [] {
         Channel channel(RunFreshChild);
         EXPECT_TRUE(channel.AwaitChild()) << "the child failed or hung";
-        inside.join();
-        moment.after();
-    }
+    });
 }
 
 }  // namespace

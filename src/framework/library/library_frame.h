@@ -11,8 +11,8 @@
 
 namespace ulpk {
 
-/// C_Initialize and C_Finalize take turns (the entry layer sees to that), and the host makes no other call while the
-/// first initialisation or the last finalisation runs, so nothing here takes a lock.
+/// C_Initialize and C_Finalize take turns, and no other call runs while the first initialisation or the last
+/// finalisation does (the entry layer sees to both), so nothing here takes a lock.
 class LibraryFrame {
 public:
     enum class MultithreadMode { kNone = 0, kSystem = 1, kApplication = 2, kSystemOverApplication = 3 };
