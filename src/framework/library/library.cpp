@@ -1,6 +1,8 @@
 // The process's one Library object, and the checks that all its operations share.
 #include "framework/library/library.h"
 
+#include <algorithm>
+#include <array>
 #include <thread>
 
 namespace ulpk {
@@ -11,13 +13,29 @@ constinit Library::Creator g_creator = nullptr;
 constinit std::atomic<Library*> g_instance = nullptr;
 
 // The calls under way, and whether the Library is being made or unmade. Sequentially consistent, so that of a call
-// and the thread that makes or unmakes the Library at least one sees the other.
-constinit std::atomic<int> g_uses = 0;
+// and the thread that makes or unmakes the Library at least one sees the other. The calls are counted in stripes, each
+// on a cache line of its own, so that threads that call at once do not all write to one line.
+struct alignas(64) UseCount {
+    std::atomic<int> value = 0;
+};
+constexpr size_t kStripes = 16;
+constinit std::array<UseCount, kStripes> g_uses;
 constinit std::atomic<bool> g_isAlone = false;
+constinit std::atomic<size_t> g_nextStripe = 0;
+
+size_t ThisThreadsStripe() {
+    constinit thread_local size_t stripe = kStripes;  // none yet
+    if (stripe == kStripes) stripe = g_nextStripe++ % kStripes;
+    return stripe;
+}
+
+bool AreCallsUnderWay() {
+    return std::ranges::any_of(g_uses, [](const UseCount& count) { return count.value != 0; });
+}
 
 /// The calls that other threads of the parent had under way at the fork never end in the child.
 void ForgetTheParentsUses() {
-    g_uses = 0;
+    for (UseCount& count : g_uses) count.value = 0;
     g_isAlone = false;
 }
 
@@ -51,15 +69,15 @@ void Library::ReleaseIfFinalized() {
     if (instance != nullptr && instance->GetInitCount() == 0) delete g_instance.exchange(nullptr);
 }
 
-Library::Use::Use() {
-    ++g_uses;
+Library::Use::Use() : stripe_(ThisThreadsStripe()) {
+    ++g_uses[stripe_].value;
     if (!g_isAlone) return;
-    --g_uses;
+    --g_uses[stripe_].value;
     throw Exception(CKR_CRYPTOKI_NOT_INITIALIZED);
 }
 
 Library::Use::~Use() {
-    --g_uses;
+    --g_uses[stripe_].value;
 }
 
 /// The calls under way are short when they meet a Library that is not initialised, and otherwise the host's mistake.
@@ -67,7 +85,7 @@ Library::Use::~Use() {
 Library::Alone::Alone(bool isNeeded) : isNeeded_(isNeeded) {
     if (!isNeeded_) return;
     g_isAlone = true;
-    while (g_uses != 0) std::this_thread::yield();
+    while (AreCallsUnderWay()) std::this_thread::yield();
 }
 
 Library::Alone::~Alone() {

@@ -28,6 +28,9 @@ public:
         Use(const Use&) = delete;
         Use& operator=(const Use&) = delete;
         ~Use();
+
+    private:
+        const size_t stripe_;
     };
 
     /// Held by the first C_Initialize and the last C_Finalize, which make and unmake the Library alone: it waits for
