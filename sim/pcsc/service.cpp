@@ -2,6 +2,7 @@
 #include "sim/pcsc/service.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace sim {
@@ -70,8 +71,10 @@ Service* LockedService::operator->() const {
     return &shared_.service;
 }
 
+// Every caller looks again after a wait, so a slice does: a wake-up lost under Wine then costs only a moment.
 void LockedService::AwaitChange() {
-    shared_.changed.wait(lock_);
+    constexpr std::chrono::milliseconds kLookAgain{5};
+    shared_.changed.wait_for(lock_, kLookAgain);
 }
 
 Handle LockedService::NewHandle() {

@@ -6,30 +6,39 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "cryptoki/exception.h"
+#include "platform/static_mutex.h"
 #include "support/mutex.h"
 
 namespace ulpk {
 
-/// Issues handles from 1 upward, and none twice. Tables may share one.
+/// Issues handles from 1 upward, and none that is in use. Where CK_ULONG has 32 bits, a host that makes an object for
+/// each request can use them all up within days, so after the last one the count starts again at 1, skipping every
+/// handle still in use; where it has 64 bits, the end is never reached. Tables may share one. Its lock is a leaf.
 class HandleCounter {
 public:
-    CK_ULONG Next() {
-        uint32_t last = last_;
-        do {
-            Require(last < std::numeric_limits<uint32_t>::max(), CKR_HOST_MEMORY);
-        } while (!last_.compare_exchange_weak(last, last + 1));
-        return last + 1;
-    }
+    /// CKR_HOST_MEMORY only when every handle is in use.
+    CK_ULONG Take();
+    /// Once given back, a handle is issued again only after all the others.
+    void Give(CK_ULONG theHandle);
+    /// The next handle is the first free one after theLast. For tests, which cannot wait for billions of objects.
+    void SkipTo(CK_ULONG theLast);
+    /// A counter of the whole process has a lock of the whole process.
+    platform::StaticMutex& GetLock() { return lock_; }
 
 private:
-    std::atomic<uint32_t> last_ = 0;
+    platform::StaticMutex lock_;
+    CK_ULONG last_ = 0;
+    // A plain pointer, freed whenever it empties: the counter of objects lives as long as the module, and a host may
+    // still call after the static destructors have run.
+    std::set<CK_ULONG>* inUse_ = nullptr;
 };
 
-/// Handles count up from 1 and are never used again, in this table or in any that shares its counter. The mutex is a
-/// leaf: predicates run, and removed elements are destroyed, only after it is released.
+/// A handle names one element at a time, in this table or in any that shares its counter. The mutex is a leaf:
+/// predicates run, and removed elements are destroyed, only after it is released.
 template <class Element>
 class HandleTable {
 public:
@@ -37,12 +46,19 @@ public:
 
     HandleTable() = default;
     /// The counter must outlive the table.
-    explicit HandleTable(HandleCounter& theCounter) : sharedCounter_(&theCounter) {}
+    explicit HandleTable(HandleCounter& theCounter) : counter_(theCounter) {}
+    HandleTable(const HandleTable&) = delete;
+    HandleTable& operator=(const HandleTable&) = delete;
+    ~HandleTable() {
+        for (const auto& entry : entries_) counter_.Give(entry.first);
+    }
+
+    HandleCounter& GetCounter() { return counter_; }
 
     /// The element is told its handle before any other thread can find it.
     CK_ULONG Add(const Pointer& theElement, void (Element::*theSetHandle)(CK_ULONG)) {
         const qor::Guard guard(*mutex_);
-        const CK_ULONG handle = NextHandle();
+        const CK_ULONG handle = counter_.Take();
         ((*theElement).*theSetHandle)(handle);
         entries_.emplace(handle, theElement);
         return handle;
@@ -58,7 +74,9 @@ public:
     Pointer Remove(CK_ULONG theHandle) {
         const qor::Guard guard(*mutex_);
         auto entry = entries_.extract(theHandle);
-        return entry ? std::move(entry.mapped()) : nullptr;
+        if (!entry) return nullptr;
+        counter_.Give(theHandle);
+        return std::move(entry.mapped());
     }
 
     void Clear() { TakeAll(); }
@@ -69,6 +87,7 @@ public:
         {
             const qor::Guard guard(*mutex_);
             removed.swap(entries_);
+            for (const auto& entry : removed) counter_.Give(entry.first);
         }
         std::vector<Pointer> elements;
         elements.reserve(removed.size());
@@ -104,16 +123,14 @@ private:
     using Entry = std::pair<CK_ULONG, Pointer>;
     using Entries = std::map<CK_ULONG, Pointer>;
 
-    CK_ULONG NextHandle() { return sharedCounter_ != nullptr ? sharedCounter_->Next() : ownCounter_.Next(); }
-
     std::vector<Entry> Snapshot() const {
         const qor::Guard guard(*mutex_);
         return {entries_.begin(), entries_.end()};
     }
 
     std::unique_ptr<qor::MutexIntf> mutex_ = qor::NewMutex();
-    HandleCounter* sharedCounter_ = nullptr;
     HandleCounter ownCounter_;
+    HandleCounter& counter_ = ownCounter_;
     Entries entries_;
 };
 

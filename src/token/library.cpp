@@ -7,7 +7,7 @@
 #include "framework/object/object_factory.h"
 #include "framework/padded_text.h"
 #include "pel2/win/scard_context.h"
-#include "platform/process.h"
+#include "platform/fork.h"
 #include "support/exception.h"
 #include "support/file_config.h"
 #include "support/mowa/runtime.h"
@@ -51,19 +51,20 @@ std::unique_ptr<qor::Properties> LoadSettings(const char* theText) {
     }
 }
 
-// The process whose initialisation made what outlives a Library: the smart-card service's context, the runtime, the
-// registry of object classes and the list of stale device sessions.
-constinit std::atomic<platform::ProcessId> g_processOfState = 0;
+// The fork generation whose initialisation made what outlives a Library: the smart-card service's context, the
+// runtime, the registry of object classes and the list of stale device sessions.
+constexpr platform::ForkGeneration kNoGeneration = UINT32_MAX;
+constinit std::atomic<platform::ForkGeneration> g_generationOfState = kNoGeneration;
 
 /// A child that fork() has made holds copies of its parent's, which are the parent's to use and to release: the
 /// context and the runtime are dropped unused and never freed (releasing the context would release the parent's, and
-/// the runtime's pools may be in the middle of a change that one of the parent's threads was making), and the stale
-/// device sessions are the parent's to close. The registry is plain memory, made again by the child's slot factory.
-/// Runs under the turns of C_Initialize, before the child can have used any of them.
+/// the runtime's pools hold what the parent's threads still use), and the stale device sessions are the parent's to
+/// close. The registry is plain memory, made again by the child's slot factory. Runs under the turns of C_Initialize,
+/// before the child can have used any of them.
 void ForgetWhatAParentLeft() {
-    const platform::ProcessId self = platform::CurrentProcess();
-    const platform::ProcessId owner = g_processOfState.exchange(self);
-    if (owner == 0 || owner == self) return;
+    const platform::ForkGeneration self = platform::CurrentForkGeneration();
+    const platform::ForkGeneration owner = g_generationOfState.exchange(self);
+    if (owner == kNoGeneration || owner == self) return;
     win::AbandonGlobalContext();
     mowa::Runtime::Abandon();
     ulpk::ObjectFactory::Destroy();
@@ -76,9 +77,7 @@ Library::~Library() {
     ulpk::BestEffort([this] { Finalize(nullptr); });
 }
 
-CK_RV Library::Initialize(const CK_C_INITIALIZE_ARGS& theArgs) {
-    CK_RV result = CKR_OK;
-    if (CheckInitialize(theArgs, result)) return result;
+void Library::InitializeFirst(const CK_C_INITIALIZE_ARGS& theArgs) {
     ForgetWhatAParentLeft();
     try {
         ulpk::RequireOk(InitRuntime(theArgs));
@@ -89,18 +88,13 @@ CK_RV Library::Initialize(const CK_C_INITIALIZE_ARGS& theArgs) {
         ReleaseEverything();
         throw;
     }
-    CountFirstInitialize();
-    return CKR_OK;
 }
 
-CK_RV Library::Finalize(CK_VOID_PTR) {
-    CK_RV result = CKR_OK;
-    if (CheckFinalize(result)) return result;
+void Library::FinalizeLast() {
     OnFinalized();
     // Should a lock of the host fail here, the sessions still go with their table.
     ulpk::BestEffort([this] { GetUser().RemoveAllSessions(); });
     ReleaseEverything();
-    return CKR_OK;
 }
 
 /// All that owns a mutex goes before the strategy that made it.

@@ -12,8 +12,6 @@ public:
     ~Library() override;
 
     // library.cpp
-    CK_RV Initialize(const CK_C_INITIALIZE_ARGS& theArgs) override;
-    CK_RV Finalize(CK_VOID_PTR theReserved) override;
     CK_RV GetInfo(CK_INFO_PTR theInfo) override;
     bool IsSlotEventSupported() const override { return false; }
 
@@ -42,6 +40,8 @@ public:
                     CK_OBJECT_HANDLE_PTR theKey) override;
 
 private:
+    void InitializeFirst(const CK_C_INITIALIZE_ARGS& theArgs) override;
+    void FinalizeLast() override;
     CK_RV InitRuntime(const CK_C_INITIALIZE_ARGS& theArgs) override;
     CK_RV ReleaseMultithreadSupport() override;
     bool NeedsToCreateThreads() const override { return false; }

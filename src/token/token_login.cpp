@@ -71,7 +71,8 @@ void Token::InitializeSO(pel::ByteView thePin, pel::ByteView theLabel) {
         storage_.InitializeSO(thePin, theLabel);
     }
     DropObjects();
-    LoadMechanisms();
+    // The change is on the token; what cannot be registered now, the slot's next look registers.
+    ulpk::Attempt([this] { LoadMechanisms(); });
 }
 
 void Token::InitPin(pel::ByteView thePin) {
@@ -91,7 +92,7 @@ void Token::InitPin(pel::ByteView thePin) {
         RequireSlot()->RemoveAllObjects();
         ForgetListings();
     }
-    LoadMechanisms();
+    ulpk::Attempt([this] { LoadMechanisms(); });
     if (announcement) std::rethrow_exception(announcement);
 }
 

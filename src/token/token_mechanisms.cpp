@@ -18,6 +18,8 @@ void Token::LoadMechanisms() {
         catalogue_.BuildDomainParameters(*this);
     });
     areMechanismsLoaded_ = result == CKR_OK && GetMechanismCount() != 0;
+    // A search must not go without the built-in parameters for want of a handle, though: it fails.
+    ulpk::Require(result != CKR_HOST_MEMORY, result);
 }
 
 void Token::RegisterMechanism(const ulpk::MechanismPtr& theMechanism) {

@@ -1,11 +1,21 @@
 // The module as a guest: however the host ends or unloads it, nothing crashes and nothing is left behind.
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <latch>
+#include <functional>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "tests/common/meeting.h"
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "tests/common/fork_moment.h"
+#endif
 #include "tests/loaded/module.h"
 
 namespace test {
@@ -54,23 +64,85 @@ TEST_F(GuestDeathTest, TheHostMayUnloadWithoutFinalisingAndLoadAgain) {
 TEST_F(Guest, IsReallyUnloadedAlsoWhileAThreadThatUsedItLivesOn) {
     for (int round = 0; round < 3; ++round) {
         std::optional<Module> module(std::in_place);
-        std::latch used(1);
-        std::latch unloaded(1);
+        Meeting used(1);
+        Meeting unloaded(1);
         std::thread worker([&] {
             module->Initialize();
             EXPECT_EQ((*module)->C_DestroyObject(module->LogIn(), 9999), CKR_OBJECT_HANDLE_INVALID);
             module->Finalize();
-            used.count_down();
-            unloaded.wait();
+            used.CountDown();
+            EXPECT_TRUE(unloaded.Wait());
         });
-        used.wait();
+        ASSERT_TRUE(used.Wait());
         EXPECT_TRUE(system::IsLoaded(ULVAR_MODULE));
         module.reset();
         EXPECT_FALSE(system::IsLoaded(ULVAR_MODULE));
-        unloaded.count_down();
+        unloaded.CountDown();
         worker.join();
         EXPECT_EQ(sim::GetUsage(), sim::Usage());
     }
+}
+
+/// A call of the host's that may meet the first C_Initialize or the last C_Finalize, and the answers it may get then.
+struct RacingCall {
+    const char* name;
+    CK_RV (*call)(const Module& theModule);
+    std::array<CK_RV, 2> answers;
+};
+
+CK_RV SetSystemEntropy(const Module& theModule) {
+    const auto set = reinterpret_cast<CK_C_SetLibraryAttributes>(
+        system::FindExport(theModule.GetLibrary(), "C_SetLibraryAttributes"));
+    UL_ENTROPY_CALLBACK none = nullptr;
+    CK_ATTRIBUTE source = {CKA_UL_ENTROPY_SOURCE, &none, sizeof none};
+    return set(&source, 1);
+}
+
+constexpr RacingCall kRacingCalls[] = {
+    {"C_WaitForSlotEvent",
+     [](const Module& module) {
+         CK_SLOT_ID slot = 0;
+         return module->C_WaitForSlotEvent(CKF_DONT_BLOCK, &slot, nullptr);
+     },
+     {CKR_CRYPTOKI_NOT_INITIALIZED, CKR_FUNCTION_NOT_SUPPORTED}},
+    {"C_GetInfo",
+     [](const Module& module) {
+         CK_INFO info;
+         return module->C_GetInfo(&info);
+     },
+     {CKR_CRYPTOKI_NOT_INITIALIZED, CKR_OK}},
+    {"C_GetSlotList",
+     [](const Module& module) {
+         CK_ULONG count = 0;
+         return module->C_GetSlotList(CK_FALSE, nullptr, &count);
+     },
+     {CKR_CRYPTOKI_NOT_INITIALIZED, CKR_OK}},
+    // Before C_Initialize too, as the host guide allows.
+    {"C_SetLibraryAttributes", SetSystemEntropy, {CKR_CRYPTOKI_NOT_INITIALIZED, CKR_OK}},
+};
+
+// PKCS#11 lets one thread finalise while another waits for a slot event; the other calls are the host's mistake, but a
+// guest never crashes for it. The sanitizers see what a release build shows only now and then.
+TEST_F(Guest, AnswersEveryCallThatMeetsItsFirstInitialisationOrItsLastFinalisation) {
+    constexpr int kCycles = 3000;
+    const Module module;
+    std::atomic<bool> isDone = false;
+    std::vector<std::jthread> threads;
+    for (const RacingCall& racing : kRacingCalls) {
+        threads.emplace_back([&] {
+            std::set<CK_RV> wrong;
+            for (int calls = 0; !isDone || calls == 0; ++calls) {
+                const CK_RV answer = racing.call(module);
+                if (std::ranges::find(racing.answers, answer) == racing.answers.end()) wrong.insert(answer);
+            }
+            EXPECT_THAT(wrong, testing::IsEmpty()) << racing.name;
+        });
+    }
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        module.Initialize();
+        module.Finalize();
+    }
+    isDone = true;
 }
 
 TEST_F(Guest, LeaksNothingInAThousandRounds) {
@@ -119,6 +191,26 @@ TEST_F(GuestDeathTest, AChildThatTheHostForksStartsAfreshAndReleasesNothingOfIts
     ASSERT_EQ(module->C_GetSessionInfo(session, &info), CKR_OK);
     EXPECT_EQ(info.state, CKS_RW_USER_FUNCTIONS);
     module.Finalize();
+}
+
+// The child would inherit the turns of C_Initialize and C_Finalize held, and wait for them for ever.
+TEST_F(GuestDeathTest, AChildForkedWhileAnotherThreadInitialisesOrFinalisesStartsAfresh) {
+    const Module module;
+    // The parent's login makes its finalisation long enough for a fork to meet it.
+    const auto initialize = [&] {
+        CK_C_INITIALIZE_ARGS args = fork_moment::HostMutexes();
+        ASSERT_EQ(module->C_Initialize(&args), CKR_OK);
+        module.LogIn();
+    };
+    const auto child = [&] {
+        alarm(std::chrono::seconds(Signal::kBound).count());  // A hang fails the test.
+        module.Initialize();
+        module.LogIn();
+        module.Finalize();
+        std::_Exit(0);
+    };
+    fork_moment::ForkInsideEach(
+        initialize, [&] { module.Finalize(); }, [&] { EXPECT_EXIT(child(), ExitedWithCode(0), ""); });
 }
 #else
 // Other DLLs go on calling from their own DllMain, after the module's has run.

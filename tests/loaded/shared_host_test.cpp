@@ -1,8 +1,8 @@
 // Two parts of one host that each initialise the module for themselves, as a program and a library that it uses may.
-#include <latch>
 #include <thread>
 #include <vector>
 
+#include "tests/common/meeting.h"
 #include "tests/loaded/module.h"
 
 namespace test {
@@ -65,10 +65,10 @@ TEST_F(SharedHost, AUserWhoseThreadsNeedLocksIsToldSoByAModuleThatRunsWithout) {
 TEST_F(SharedHost, ThatStartAtOnceBothFindTheModuleReady) {
     constexpr int kRounds = 50;
     for (int round = 0; round < kRounds; ++round) {
-        std::latch start(2);
+        Meeting start(2);
         const auto startAndWork = [&](const Module& theModule) {
             CK_C_INITIALIZE_ARGS locking = kSystemLocks;
-            start.arrive_and_wait();
+            ASSERT_TRUE(start.ArriveAndWait());
             ASSERT_EQ(theModule->C_Initialize(&locking), CKR_OK);
             CK_ULONG count = 0;
             EXPECT_EQ(theModule->C_GetSlotList(CK_TRUE, nullptr, &count), CKR_OK);

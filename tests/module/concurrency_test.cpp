@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
 #include "tests/common/known_answers.h"
+#include "tests/common/meeting.h"
 #include "tests/host/fixture.h"
 #include "tests/host/gost.h"
 #include "tests/host/inquiries.h"
@@ -119,30 +121,25 @@ private:
 class Progress {
 public:
     void Step() {
-        {
-            const std::lock_guard lock(mutex_);
-            ++steps_;
-        }
-        changed_.notify_all();
+        signal_.Update([this] { ++steps_; });
     }
     void WorkerDone() {
-        {
-            const std::lock_guard lock(mutex_);
-            ++doneWorkers_;
-        }
-        changed_.notify_all();
+        signal_.Update([this] { ++doneWorkers_; });
     }
     /// Waits for that many more steps. False once every worker has finished.
     bool AwaitSteps(int theCount) {
-        std::unique_lock lock(mutex_);
-        const long target = steps_ + theCount;
-        changed_.wait(lock, [&] { return steps_ >= target || doneWorkers_ == kWorkers; });
-        return doneWorkers_ < kWorkers;
+        std::optional<long> target;
+        bool isWorking = true;
+        EXPECT_TRUE(signal_.Await([&] {
+            if (!target) target = steps_ + theCount;
+            isWorking = doneWorkers_ < kWorkers;
+            return steps_ >= *target || !isWorking;
+        }));
+        return isWorking;
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    Signal signal_;
     long steps_ = 0;
     int doneWorkers_ = 0;
 };

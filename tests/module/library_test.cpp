@@ -1,7 +1,7 @@
 // Initialising and finalising the library, and its settings.
-#include <latch>
 #include <thread>
 
+#include "tests/common/meeting.h"
 #include "tests/host/fixture.h"
 #include "tests/host/inquiries.h"
 
@@ -44,10 +44,10 @@ TEST_F(Library, DescribesItself) {
 
 TEST_F(Library, MayBeCalledFirstByTwoThreadsAtOnce) {
     for (int round = 0; round < 20; ++round) {
-        std::latch start(2);
+        Meeting start(2);
         const auto ask = [&] {
             CK_INFO info;
-            start.arrive_and_wait();
+            ASSERT_TRUE(start.ArriveAndWait());
             EXPECT_EQ(C_GetInfo(&info), CKR_CRYPTOKI_NOT_INITIALIZED);
         };
         std::thread other(ask);

@@ -1,7 +1,7 @@
 // How the module reads a host's templates, and writes attributes into them.
-#include <latch>
 #include <thread>
 
+#include "tests/common/meeting.h"
 #include "tests/host/fixture.h"
 #include "tests/host/objects.h"
 
@@ -47,10 +47,10 @@ TEST_F(Templates, ABlankDateIsMadeAgainForTwoThreadsAtOnce) {
     for (int round = 0; round < 5; ++round) {
         Restart();
         const CK_OBJECT_HANDLE certificate = session_.FindOne(AllCertificates());
-        std::latch start(2);
+        Meeting start(2);
         // A session serves one thread at a time.
         const auto readBlankDate = [&](const Session& theSession) {
-            start.arrive_and_wait();
+            ASSERT_TRUE(start.ArriveAndWait());
             EXPECT_EQ(*theSession.Get(certificate, CKA_END_DATE), Bytes());
         };
         std::thread other(readBlankDate, *Session::Open());

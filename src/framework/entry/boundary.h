@@ -25,7 +25,10 @@ CK_RV Guarded(Body theBody) noexcept {
 
 template <class Operation, class... Arguments>
 CK_RV Call(Operation theOperation, Arguments... theArguments) noexcept {
-    return Guarded([&] { return (Library::Instance().*theOperation)(theArguments...); });
+    return Guarded([&] {
+        const Library::Use use;
+        return (Library::Instance().*theOperation)(theArguments...);
+    });
 }
 
 /// For the functions that hosts still call from their own clean-up code, after the module's has run.

@@ -2,11 +2,10 @@
 #include <mutex>
 
 #include "framework/entry/boundary.h"
-#include "platform/static_mutex.h"
+#include "platform/fork.h"
 
 using ulpk::Library;
 using ulpk::entry::Call;
-using ulpk::entry::CallUnlessUnloading;
 using ulpk::entry::Guarded;
 using ulpk::entry::IsModuleUnloading;
 
@@ -14,22 +13,31 @@ namespace {
 
 // Two parts of a host may start or stop at once, each on its own thread. They take turns, so that neither finds the
 // library half made or half gone: a C_Initialize that comes second waits for the first, and answers only once the
-// library is ready.
+// library is ready. The outermost lock of the module, held across the device calls of finalising.
 constinit platform::StaticMutex g_turns;
+const platform::HeldAcrossForks g_turnsAcrossForks(g_turns, platform::ForkOrder::kOuter);
 
 }  // namespace
 
+// Neither is a Library::Use: the first and the last make and unmake the Library while other calls wait outside.
 CK_RV C_Initialize(CK_VOID_PTR pInitArgs) {
+    if (IsModuleUnloading()) return CKR_FUNCTION_FAILED;
     const auto args = pInitArgs != nullptr ? *static_cast<CK_C_INITIALIZE_ARGS*>(pInitArgs) : CK_C_INITIALIZE_ARGS{};
     const std::lock_guard turn(g_turns);
-    return CallUnlessUnloading(CKR_FUNCTION_FAILED, &Library::Initialize, args);
+    return Guarded([&] {
+        Library& library = Library::Instance();
+        const Library::Alone alone(!library.IsInitialized());
+        return library.Initialize(args);
+    });
 }
 
 CK_RV C_Finalize(CK_VOID_PTR pReserved) {
     if (IsModuleUnloading()) return CKR_OK;
     const std::lock_guard turn(g_turns);
     return Guarded([&] {
-        const CK_RV result = Library::Instance().Finalize(pReserved);
+        Library& library = Library::Instance();
+        const Library::Alone alone(library.GetInitCount() == 1);
+        const CK_RV result = library.Finalize(pReserved);
         Library::ReleaseIfFinalized();
         return result;
     });

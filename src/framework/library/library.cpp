@@ -1,12 +1,47 @@
 // The process's one Library object, and the checks that all its operations share.
 #include "framework/library/library.h"
 
+#include <algorithm>
+#include <array>
+#include <thread>
+
 namespace ulpk {
 namespace {
 
 // Plain pointers: nothing of the module is torn down by a static destructor while the host may still call it.
 constinit Library::Creator g_creator = nullptr;
 constinit std::atomic<Library*> g_instance = nullptr;
+
+// The calls under way, and whether the Library is being made or unmade. Sequentially consistent, so that of a call
+// and the thread that makes or unmakes the Library at least one sees the other. The calls are counted in stripes, each
+// on a cache line of its own, so that threads that call at once do not all write to one line.
+struct alignas(64) UseCount {
+    std::atomic<int> value = 0;
+};
+constexpr size_t kStripes = 16;
+constinit std::array<UseCount, kStripes> g_uses;
+constinit std::atomic<bool> g_isAlone = false;
+constinit std::atomic<size_t> g_nextStripe = 0;
+
+size_t ThisThreadsStripe() {
+    constinit thread_local size_t stripe = kStripes;  // none yet
+    if (stripe == kStripes) stripe = g_nextStripe++ % kStripes;
+    return stripe;
+}
+
+bool AreCallsUnderWay() {
+    return std::ranges::any_of(g_uses, [](const UseCount& count) { return count.value != 0; });
+}
+
+/// The calls that other threads of the parent had under way at the fork never end in the child.
+void ForgetTheParentsUses() {
+    for (UseCount& count : g_uses) count.value = 0;
+    g_isAlone = false;
+}
+
+const struct ForkHandlerRegistrar {
+    ForkHandlerRegistrar() { platform::CallInEachChild(ForgetTheParentsUses); }
+} g_forkHandlerRegistrar;
 
 }  // namespace
 
@@ -17,7 +52,7 @@ constinit std::atomic<Library*> g_instance = nullptr;
 /// is never freed.
 Library& Library::Instance() {
     Library* instance = g_instance;
-    if (instance != nullptr && instance->process_ == platform::CurrentProcess()) return *instance;
+    if (instance != nullptr && instance->generation_ == platform::CurrentForkGeneration()) return *instance;
 
     std::unique_ptr<Library> created = g_creator != nullptr ? g_creator() : nullptr;
     if (!created) throw Exception(CKR_GENERAL_ERROR);
@@ -32,6 +67,29 @@ void Library::RegisterCreator(Creator theCreator) {
 void Library::ReleaseIfFinalized() {
     const Library* instance = g_instance;
     if (instance != nullptr && instance->GetInitCount() == 0) delete g_instance.exchange(nullptr);
+}
+
+Library::Use::Use() : stripe_(ThisThreadsStripe()) {
+    ++g_uses[stripe_].value;
+    if (!g_isAlone) return;
+    --g_uses[stripe_].value;
+    throw Exception(CKR_CRYPTOKI_NOT_INITIALIZED);
+}
+
+Library::Use::~Use() {
+    --g_uses[stripe_].value;
+}
+
+/// The calls under way are short when they meet a Library that is not initialised, and otherwise the host's mistake.
+/// The wait does not starve: a call that comes meanwhile leaves again at once.
+Library::Alone::Alone(bool isNeeded) : isNeeded_(isNeeded) {
+    if (!isNeeded_) return;
+    g_isAlone = true;
+    while (AreCallsUnderWay()) std::this_thread::yield();
+}
+
+Library::Alone::~Alone() {
+    if (isNeeded_) g_isAlone = false;
 }
 
 User& Library::GetUser() const {

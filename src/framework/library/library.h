@@ -5,7 +5,7 @@
 #include "framework/library/library_frame.h"
 #include "framework/session/session_guards.h"
 #include "framework/session/user.h"
-#include "platform/process.h"
+#include "platform/fork.h"
 
 namespace ulpk {
 
@@ -19,6 +19,32 @@ public:
     static void RegisterCreator(Creator theCreator);
     /// Destroys the Library, unless it is initialised.
     static void ReleaseIfFinalized();
+
+    /// Held by every call but C_Initialize and C_Finalize while it runs. A call that comes while the Library is made or
+    /// unmade answers CKR_CRYPTOKI_NOT_INITIALIZED: the library is not initialised at that moment.
+    class Use {
+    public:
+        Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+        ~Use();
+
+    private:
+        const size_t stripe_;
+    };
+
+    /// Held by the first C_Initialize and the last C_Finalize, which make and unmake the Library alone: it waits for
+    /// the calls under way, and turns new ones away until it ends. Both run under the turns of the entry layer.
+    class Alone {
+    public:
+        explicit Alone(bool isNeeded);
+        Alone(const Alone&) = delete;
+        Alone& operator=(const Alone&) = delete;
+        ~Alone();
+
+    private:
+        const bool isNeeded_;
+    };
 
     User& GetUser() const;
     /// CKR_DEVICE_REMOVED when the session's token or slot has gone.
@@ -168,7 +194,7 @@ private:
                  CK_ULONG_PTR theOutputLength) const;
     void RefreshSlotsIfNone() const;
 
-    const platform::ProcessId process_ = platform::CurrentProcess();
+    const platform::ForkGeneration generation_ = platform::CurrentForkGeneration();
     std::unique_ptr<User> user_;
     std::atomic<bool> isCountQueryPending_ = false;
     LibSessionThreadGuardHelper sessionGuardHelper_{*this};

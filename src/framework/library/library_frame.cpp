@@ -14,6 +14,21 @@ LibraryFrame::LibraryFrame() {
     qor::SafeBuffer::SeedScramble(static_cast<uint32_t>(std::time(nullptr)));
 }
 
+CK_RV LibraryFrame::Initialize(const CK_C_INITIALIZE_ARGS& theArgs) {
+    CK_RV result = CKR_OK;
+    if (CheckInitialize(theArgs, result)) return result;
+    InitializeFirst(theArgs);
+    initCount_ = 1;
+    return CKR_OK;
+}
+
+CK_RV LibraryFrame::Finalize(CK_VOID_PTR) {
+    CK_RV result = CKR_OK;
+    if (CheckFinalize(result)) return result;
+    FinalizeLast();
+    return CKR_OK;
+}
+
 /// A later C_Initialize succeeds, where PKCS#11 would refuse it: several parts of one host may each initialise the
 /// module. Each is held to the rules of the first, and none may ask for locks that the module has not got: its threads
 /// would meet in the module without them. The first caller's choice of locking, callbacks included, stays until the

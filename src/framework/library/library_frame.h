@@ -11,8 +11,8 @@
 
 namespace ulpk {
 
-/// C_Initialize and C_Finalize take turns (the entry layer sees to that), and the host makes no other call while the
-/// first initialisation or the last finalisation runs, so nothing here takes a lock.
+/// C_Initialize and C_Finalize take turns, and no other call runs while the first initialisation or the last
+/// finalisation does (the entry layer sees to both), so nothing here takes a lock.
 class LibraryFrame {
 public:
     enum class MultithreadMode { kNone = 0, kSystem = 1, kApplication = 2, kSystemOverApplication = 3 };
@@ -22,8 +22,10 @@ public:
     LibraryFrame& operator=(const LibraryFrame&) = delete;
     virtual ~LibraryFrame() = default;
 
-    virtual CK_RV Initialize(const CK_C_INITIALIZE_ARGS& theArgs) = 0;
-    virtual CK_RV Finalize(CK_VOID_PTR theReserved) = 0;
+    /// Counted: only the first runs InitializeFirst, and it counts only once that has succeeded.
+    CK_RV Initialize(const CK_C_INITIALIZE_ARGS& theArgs);
+    /// Counted: only the last runs FinalizeLast.
+    CK_RV Finalize(CK_VOID_PTR theReserved);
 
     bool IsInitialized() const { return initCount_ > 0; }
     int GetInitCount() const { return initCount_; }
@@ -37,11 +39,9 @@ public:
     virtual void SleepBetweenSlotPolls();
 
 protected:
-    // These count the call. True means that it has nothing more to do, and theResult is its answer. A C_Initialize
-    // that answers false is the first, which initialises and then counts itself with CountFirstInitialize.
-    bool CheckInitialize(const CK_C_INITIALIZE_ARGS& theArgs, CK_RV& theResult);
-    void CountFirstInitialize() { initCount_ = 1; }
-    bool CheckFinalize(CK_RV& theResult);
+    /// Builds all that an initialised library holds, or throws and leaves none of it behind.
+    virtual void InitializeFirst(const CK_C_INITIALIZE_ARGS& theArgs) = 0;
+    virtual void FinalizeLast() = 0;
 
     virtual CK_RV InitRuntime(const CK_C_INITIALIZE_ARGS& theArgs) = 0;
     virtual bool NeedsToCreateThreads() const = 0;
@@ -57,6 +57,10 @@ protected:
     void SetProperties(std::unique_ptr<qor::Properties> theProperties) { properties_ = std::move(theProperties); }
 
 private:
+    // These count the call. True means that it has nothing more to do, and theResult is its answer.
+    bool CheckInitialize(const CK_C_INITIALIZE_ARGS& theArgs, CK_RV& theResult);
+    bool CheckFinalize(CK_RV& theResult);
+
     std::atomic<int> initCount_ = 0;
     MultithreadMode mode_ = MultithreadMode::kNone;
     std::unique_ptr<MultithreadSupIntf> strategy_;

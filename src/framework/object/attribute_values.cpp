@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/clock.h"
-#include "platform/static_mutex.h"
+#include "platform/fork.h"
 
 namespace ulpk {
 namespace {
@@ -19,6 +19,7 @@ using EmptyCreationTimes = std::array<CreationTime, 2>;
 // Still held at exit when C_Finalize never came: its destructor then frees the date alone and needs no other global.
 constinit std::shared_ptr<const CK_DATE> gEmptyDate;
 constinit platform::StaticMutex gEmptyDateLock;
+const platform::HeldAcrossForks gEmptyDateLockAcrossForks(gEmptyDateLock, platform::ForkOrder::kInner);
 
 std::shared_ptr<const CK_DATE> CreateEmptyDate() {
     auto date = std::make_shared<CK_DATE>();

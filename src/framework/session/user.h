@@ -40,6 +40,7 @@ public:
     SessionPtr FindSession(CK_SESSION_HANDLE theHandle) const override { return sessions_.Find(theHandle); }
     SessionPtr GetSession(CK_SESSION_HANDLE theHandle, bool theNeedsReadWrite) const override;
     bool ForEachSession(const SessionPredicate& thePredicate) const override;
+    HandleCounter& SessionHandles() { return sessions_.GetCounter(); }
 
 private:
     HandleTable<SessionFrame> sessions_;

@@ -74,8 +74,11 @@ protected:
     virtual void DestroyUnusedObject(TokObject& theObject, bool theCommit);
     virtual void DestroyDeferredObject(TokObject& theObject) { DestroyUnusedObject(theObject, true); }
 
-private:
+public:
+    /// One counter for the whole process.
     static HandleCounter& ObjectHandles();
+
+private:
     std::vector<CK_OBJECT_HANDLE> TakeDeferred();
 
     std::unique_ptr<qor::MutexIntf> tokenPointerMutex_ = qor::NewMutex();

@@ -1,12 +1,14 @@
 // A slot's object table, and the destruction of objects.
 #include "framework/best_effort.h"
 #include "framework/slot/slot.h"
+#include "platform/fork.h"
 
 namespace ulpk {
 namespace {
 
 // Nothing to destroy at exit: a host may still call after the static destructors have run.
 constinit HandleCounter g_objectHandles;
+const platform::HeldAcrossForks g_objectHandlesAcrossForks(g_objectHandles.GetLock(), platform::ForkOrder::kInner);
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 #include "pel2/pel/buffer_dynamic.h"
 #include "pel2/pel/exception.h"
-#include "platform/static_mutex.h"
+#include "platform/fork.h"
 
 namespace win {
 namespace {
@@ -15,6 +15,7 @@ namespace {
 // A plain pointer, because a destructor that ran at exit would call into a service library that may be gone.
 constinit SCardContext* gContext = nullptr;
 constinit platform::StaticMutex gContextLock;
+const platform::HeldAcrossForks gContextLockAcrossForks(gContextLock, platform::ForkOrder::kInner);
 
 bool MatchesPrefix(std::string_view theName, const char* thePrefix) {
     return thePrefix == nullptr || theName.starts_with(thePrefix) || std::string_view(thePrefix).starts_with(theName);

@@ -8,13 +8,14 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "platform/static_mutex.h"
+#include "platform/fork.h"
 
 namespace platform {
 namespace {
 
 // The registry has no lock of its own. Only the first registration writes to it, and no look-up precedes its end.
 constinit StaticMutex gRegistryLock;
+const HeldAcrossForks gRegistryLockAcrossForks(gRegistryLock, ForkOrder::kInner);
 constinit std::atomic<bool> gRegistered = false;
 
 void Check(bool theCondition) {

@@ -1,6 +1,8 @@
 // The life of a pool, and the batches of its mutexes.
 #include "support/mowa/pool.h"
 
+#include "platform/fork.h"
+
 namespace mowa {
 namespace {
 
@@ -8,6 +10,7 @@ namespace {
 constexpr size_t kMutexesPerBatch = 64;
 
 constinit platform::StaticMutex gPoolsLock;
+const platform::HeldAcrossForks gPoolsLockAcrossForks(gPoolsLock, platform::ForkOrder::kInner);
 
 }  // namespace
 
