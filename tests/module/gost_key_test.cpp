@@ -449,6 +449,11 @@ TEST_F(GostKeyObject, ParametersThatATokenKeyNamesStayAsLongAsTheKey) {
     EXPECT_TRUE(GivesKnownAnswer(FindKey()));
     Must(C_DestroyObject(session_, FindKey()));
     Must(C_DestroyObject(session_, session_.FindOne(namedParams)));
+
+    // Under a standard name the built-in object gives the S-box, so a stored one may go.
+    const CK_OBJECT_HANDLE standard = *session_.Create(GostParams(3, SBox(3)));
+    Must(session_.Create(GostKey(value_, 3)).rv);
+    Must(C_DestroyObject(session_, standard));
 }
 
 TEST_F(GostKeyObject, APrivateNameServesOnlyAPrivateKeyAndOnlyUnderTheUsersLogin) {
@@ -478,7 +483,8 @@ TEST_F(GostKeyObject, APrivateNameServesOnlyAPrivateKeyAndOnlyUnderTheUsersLogin
 
 // A loaded key keeps the S-box that it was loaded with; at the next load, of two S-boxes under one name, that of the
 // lower file wins, wherever the index lists it.
-TEST_F(GostKeyObject, OfTwoStoredSBoxesUnderOneNameThatOfTheLowerFileWinsAtTheNextLoad) {
+// A listing takes in what the token holds now, as a fresh process does: a key computes alike in every process.
+TEST_F(GostKeyObject, OfTwoStoredSBoxesUnderOneNameThatOfTheLowerFileWins) {
     Must(session_.Create(GostParams(12, other_)).rv);
     Must(session_.Create(GostParams(11, sbox_)).rv);
     const CK_OBJECT_HANDLE key = *session_.Create(GostKey(value_, 11));
@@ -492,12 +498,11 @@ TEST_F(GostKeyObject, OfTwoStoredSBoxesUnderOneNameThatOfTheLowerFileWinsAtTheNe
     planted::ChangeFile(planted::kPublicIndex, planted::IndexFile({{9, 3, 4}, {9, 1, 2}}));
     ExpireCaches();
     EXPECT_EQ((*session_.Find(GostParams(11, other_).Without(CKA_GOST_SBOXES))).size(), 2U);
-    EXPECT_TRUE(GivesKnownAnswer(key));
-    Restart();
-    const CK_OBJECT_HANDLE loaded = FindKey();
     const Template underOther = GostKey(value_).With({{CKA_GOST_SBOXES, SBoxValue(other_)}}).With(session_only_);
-    EXPECT_EQ(*session_.Encrypt(CKM_GOST28147_ECB, loaded, known_.Hex("plain")),
-              *session_.Encrypt(CKM_GOST28147_ECB, *session_.Create(underOther), known_.Hex("plain")));
+    const Bytes expected = *session_.Encrypt(CKM_GOST28147_ECB, *session_.Create(underOther), known_.Hex("plain"));
+    EXPECT_EQ(*session_.Encrypt(CKM_GOST28147_ECB, key, known_.Hex("plain")), expected);
+    Restart();
+    EXPECT_EQ(*session_.Encrypt(CKM_GOST28147_ECB, FindKey(), known_.Hex("plain")), expected);
 }
 
 TEST_F(GostKeyObject, FindsAStoredSBoxThatIsListedAfterIt) {

@@ -343,6 +343,39 @@ TEST_F(TwoProcesses, CannotMakeTheOthersProtectedKeyComputeUnderAnotherSBox) {
     EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
 }
 
+// The other process destroys a key and its parameters, and makes a new key under the same name with another S-box,
+// which lands in the same files. This process takes in the new key as the other holds it.
+TEST_F(TwoProcesses, ComputeAlikeUnderAKeyThatTheOtherMadeAnewInTheSameFiles) {
+    const Bytes block(8);
+    const Template safe{{CKA_SENSITIVE, true}, {CKA_EXTRACTABLE, false}, {CKA_GOST_SBOXES, SBoxName(11)}};
+    Channel channel([&](Channel& theParent) {
+        theParent.Receive();
+        Initialize();
+        const Session session = *Session::Open();
+        Must(session.Login());
+        Must(C_DestroyObject(session, session.FindOne({{CKA_CLASS, CKO_SECRET_KEY}})));
+        Must(C_DestroyObject(session, session.FindOne(GostParams(11, SBox(5)).Without(CKA_GOST_SBOXES))));
+        Must(session.Create(GostParams(11, SBox(6))).rv);
+        const CK_OBJECT_HANDLE key = *session.GenerateKey(CKM_GOST28147_KEY_GEN, safe);
+        const Bytes cipher = *session.Encrypt(CKM_GOST28147_ECB, key, block);
+        Must(C_Finalize(nullptr));
+        theParent.Send({ToHex(cipher)});
+        return !testing::Test::HasFailure();
+    });
+    Initialize();
+    const Session session = *Session::Open();
+    Must(session.Login());
+    Must(session.Create(GostParams(11, SBox(5))).rv);
+    const CK_OBJECT_HANDLE key = *session.GenerateKey(CKM_GOST28147_KEY_GEN, safe);
+    Must(session.Encrypt(CKM_GOST28147_ECB, key, block).rv);
+    channel.Send({});
+    const Bytes cipher = FromHex(channel.Receive().at(0));
+    AdvanceClock(kRevisionExpiry);
+    EXPECT_EQ(*session.Encrypt(CKM_GOST28147_ECB, session.FindOne({{CKA_CLASS, CKO_SECRET_KEY}}), block), cipher);
+    Must(C_Finalize(nullptr));
+    EXPECT_TRUE(channel.AwaitChild()) << "the other process failed";
+}
+
 TEST_F(TwoProcesses, SeeNoHistoryOfAKeyWhoseValueTheOtherGave) {
     const Template safe{{CKA_SENSITIVE, true}, {CKA_EXTRACTABLE, false}};
     const Template given{{CKA_LABEL, "given"}, {CKA_VALUE, Bytes(32, 0x5A)}};

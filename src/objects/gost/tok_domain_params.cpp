@@ -49,6 +49,13 @@ bool MayHideNames(Token& theToken) {
     return theToken.IsUserPinInitialized() && !theToken.IsUserLoggedIn();
 }
 
+/// The built-in objects rank first, so under a standard name a stored object gives no key its S-box.
+bool IsShadowedByBuiltIn(const Token& theToken, pel::ByteView theName) {
+    return std::ranges::any_of(FindNamed(theToken, theName), [](const ParamsPtr& params) {
+        return params->GetLifetime() == ulpk::Lifetime::kBuiltIn;
+    });
+}
+
 bool IsNamedByTokenKey(const Token& theToken, pel::ByteView theName) {
     const std::shared_ptr<ulpk::Slot> slot = theToken.GetSlot();
     bool isNamed = false;
@@ -117,7 +124,8 @@ void TokUAGostDomainParams::CheckDestruction() const {
     if (!IsTokenObject()) return;
     // Another process may have stored a key since this one last listed the token.
     token->RefreshAllIfStale();
-    ulpk::Require(!IsNamedByTokenKey(*token, GetId()), CKR_FUNCTION_FAILED, "A token key names the parameters");
+    ulpk::Require(IsShadowedByBuiltIn(*token, GetId()) || !IsNamedByTokenKey(*token, GetId()), CKR_FUNCTION_FAILED,
+                  "A token key names the parameters");
 }
 
 pel::BufferDynamic TokUAGostDomainParams::GetNamedSBox() const {

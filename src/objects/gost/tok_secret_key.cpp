@@ -76,14 +76,6 @@ void TokUAGostSecretKey::SetValue(pel::ByteView theValue) {
     SetLazyValue(theValue);
 }
 
-bool TokUAGostSecretKey::UpdateFrom(const TokenStoredObject& theFresh) {
-    const pel::BufferDynamic params = GetGostParams();
-    const pel::BufferDynamic dke = GetField(kSBoxInUse);
-    const bool isChanged = StoredProtectedKey::UpdateFrom(theFresh);
-    if (GetGostParams() == params) SetField(kSBoxInUse, dke);
-    return isChanged;
-}
-
 void TokUAGostSecretKey::SetGostParams(pel::ByteView theParams) {
     pel::BufferDynamic unused;
     DecodeDke(theParams, unused, CKR_ATTRIBUTE_VALUE_INVALID);

@@ -55,9 +55,6 @@ public:
     void MarkGenerated() override;
     [[noreturn]] static void LinkAlgorithmId();
 
-    /// Another process may have changed the attribute. While it stays the same, so does the S-box in use.
-    bool UpdateFrom(const TokenStoredObject& theFresh) override;
-
 protected:
     void InitFromStored(ulpk::AttributeTemplate& theStored) override;
 
