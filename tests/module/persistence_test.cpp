@@ -18,7 +18,8 @@ Template Flags(std::initializer_list<CK_ATTRIBUTE_TYPE> theTypes, bool theValue)
     return flags;
 }
 
-// With these, a template names all that its kind of object may be given, and every flag has the same value.
+// With these, a template names all that its kind of object may be given, and every flag that it gives has the same
+// value.
 
 Template ObjectAttributes(bool theFlags) {
     return Flags({CKA_MODIFIABLE, CKA_COPYABLE}, theFlags).With({{CKA_LABEL, "label"}});

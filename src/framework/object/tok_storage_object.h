@@ -45,8 +45,9 @@ public:
     /// what it made does not ask.
     virtual void CheckDestruction() const {}
 
-    /// Every call that makes, copies, changes or loads an object ends here, with the template that it applied, before
-    /// anything is stored. A key settles there what its history tells, in one place for all those paths.
+    /// Every call that makes, copies, changes or loads an object ends here, with the template that it applied (for a
+    /// load, what the token's files hold), before a made or changed object is stored. A key settles there what its
+    /// history tells, in one place for all those paths.
     virtual void Settle(Origin, const AttributeTemplate&) {}
 
     /// The number of operations that hold the object; see ObjectUse.

@@ -50,7 +50,7 @@ void TokUAGostSecretKey::Settle(Origin theOrigin, const AttributeTemplate& theTe
             return;
         case Origin::kMade:
         case Origin::kCopied:
-            Require(!IsSensitive() && IsExtractable(), CKR_TEMPLATE_INCONSISTENT);
+            Require(!rule::HidesValue(*this), CKR_TEMPLATE_INCONSISTENT);
             return;
     }
 }
