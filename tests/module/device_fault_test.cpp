@@ -128,8 +128,10 @@ TEST_F(DeviceSession, ThatFailToCloseAreKeptHoweverManyUntilTheirTokensHaveClose
 using DeviceCode = TokenTest;
 
 TEST_F(DeviceCode, BecomesTheReturnValueOfTheCall) {
+    constexpr uint32_t kGarbledAnswer = 31;
     const std::pair<std::vector<uint32_t>, CK_RV> table[] = {
-        {{31, 995, 1167, 1617, 0x80100017, 0x80100069, 0x8010000C, 0x80100009, 0x8010002E}, CKR_DEVICE_REMOVED},
+        {{kGarbledAnswer, 995, 1167, 1617, 0x80100017, 0x80100069, 0x8010000C, 0x80100009, 0x8010002E},
+         CKR_DEVICE_REMOVED},
         {{35, 1107}, CKR_USER_PIN_NOT_INITIALIZED},
         {{69}, CKR_SESSION_COUNT},
         {{80, 120, 170, 234, 1413, 1627, 1743, 0x80090004}, CKR_FUNCTION_FAILED},
@@ -156,8 +158,10 @@ TEST_F(DeviceCode, BecomesTheReturnValueOfTheCall) {
             command::Fail(command::kChangeUserPin, code);
             EXPECT_EQ(session_.SetPin(kUserPin, "another pin"), expected) << std::hex << code;
             if (expected != CKR_DEVICE_REMOVED) continue;
-            // The token is still there, but the module could not know that; it starts afresh.
-            EXPECT_EQ(GetSessionInfo(session_).rv, CKR_SESSION_HANDLE_INVALID) << std::hex << code;
+            // The token is still there, but a removal code says otherwise; it starts afresh. A garbled answer came
+            // from the token, which the next look finds there.
+            const CK_RV afterwards = code == kGarbledAnswer ? CKR_OK : CKR_SESSION_HANDLE_INVALID;
+            EXPECT_EQ(GetSessionInfo(session_).rv, afterwards) << std::hex << code;
             Restart();
         }
     }

@@ -1,4 +1,6 @@
 // A token that is pulled, put back or exchanged, and how long the module believes what it last heard.
+#include <algorithm>
+
 #include "tests/host/fixture.h"
 #include "tests/host/inquiries.h"
 #include "tests/host/rsa.h"
@@ -90,6 +92,63 @@ TEST_F(Presence, TheCommandThatMeetsARemovalReportsItAndEndsTheSessions) {
         EXPECT_EQ(GetSessionInfo(other).rv, CKR_SESSION_HANDLE_INVALID);
         EXPECT_EQ(GenerateRandom(session_, 1).rv, CKR_SESSION_HANDLE_INVALID);
         EXPECT_EQ(GetTokenInfo().rv, CKR_TOKEN_NOT_PRESENT);
+    }
+}
+
+// Only a removal code, or another serial number, ends the sessions. A bad answer from a token that stays keeps them,
+// its login and its device session, wherever it comes.
+TEST_F(Presence, ATokenThatStaysKeepsItsSessionsThroughABadAnswer) {
+    using Glitch = std::function<void(sim::Exchange&)>;
+    const auto transport = [](uint32_t code) { return Glitch([=](sim::Exchange& e) { e.transportError = code; }); };
+    const auto answer = [](Bytes bytes) { return Glitch([=](sim::Exchange& e) { e.answer = bytes; }); };
+    struct BadAnswer {
+        const char* what;
+        Glitch glitch;
+        CK_RV toTheCommand;
+    };
+    const BadAnswer badAnswers[] = {
+        {"a lost frame", transport(0x8010002F), CKR_DEVICE_ERROR},
+        {"a timeout", transport(0x8010000A), CKR_DEVICE_ERROR},
+        {"a broken line", transport(command::kCommunicationError), CKR_DEVICE_ERROR},
+        {"an unresponsive card", transport(0x80100066), CKR_DEVICE_ERROR},
+        // A host looks at the slot again after CKR_DEVICE_REMOVED, and finds the token there.
+        {"an unknown status", answer({0x01, 0xC8, 0x90, 0x00}), CKR_DEVICE_REMOVED},
+        {"a two-byte answer", answer({0x90, 0x00}), CKR_DEVICE_REMOVED},
+        {"a bad status word", answer({0x01, 0x00, 0x6F, 0x00}), CKR_DEVICE_ERROR},
+    };
+    struct Place {
+        const char* what;
+        uint8_t command;
+        int times;
+        bool isAskedAgain;
+    };
+    // The presence check reads the serial number, and tries once more before it takes the token for there unconfirmed.
+    const Place places[] = {
+        {"presence check", command::kReadInfo, 1, false},
+        {"presence check and its second try", command::kReadInfo, 2, true},
+        {"command", command::kRandom, 1, true},
+    };
+    for (const Place& place : places) {
+        for (const BadAnswer& bad : badAnswers) {
+            SCOPED_TRACE(testing::Message() << bad.what << " at the " << place.what);
+            Restart();
+            const Session other = *Session::Open();
+            const CK_OBJECT_HANDLE object = *other.Create({{CKA_CLASS, CKO_DATA}, {CKA_LABEL, "kept"}});
+            AdvanceClock(seconds(6));
+            command::OnNext(place.command, place.times, bad.glitch);
+            EXPECT_EQ(GenerateRandom(session_, 8).rv, place.command == command::kRandom ? bad.toTheCommand : CKR_OK);
+            sim::ClearHooks();
+
+            TakeCommands();
+            const Result<CK_SESSION_INFO> info = GetSessionInfo(other);
+            EXPECT_EQ(info.rv, CKR_OK);
+            EXPECT_EQ(info.result.state, CKS_RW_USER_FUNCTIONS);
+            EXPECT_EQ(other.Get(object, CKA_LABEL).rv, CKR_OK);
+            EXPECT_EQ(GenerateRandom(session_, 8).rv, CKR_OK);
+            const Bytes commands = TakeCommands();
+            EXPECT_THAT(commands, testing::Not(testing::Contains(command::kOpenSession)));
+            EXPECT_EQ(std::ranges::count(commands, command::kReadInfo) != 0, place.isAskedAgain);
+        }
     }
 }
 

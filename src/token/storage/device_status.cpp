@@ -18,9 +18,11 @@ struct Translation {
 constexpr Translation kTranslations[] = {
     {pel::kSuccess, CKR_OK},
 
-    // The token has gone, or the connection to it has: its sessions go with it. A host looks at the slot again after
-    // CKR_DEVICE_REMOVED, and gives up on CKR_DEVICE_ERROR.
+    // A garbled answer. A host looks at the slot again after CKR_DEVICE_REMOVED, and gives up on CKR_DEVICE_ERROR;
+    // the look finds whether the token is still there, and if it is, its sessions go on.
     {pel::kErrorGenFailure, CKR_DEVICE_REMOVED},
+
+    // The token has gone, or the connection to it has: its sessions go with it.
     {pel::kErrorOperationAborted, CKR_DEVICE_REMOVED},
     {pel::kErrorDeviceNotConnected, CKR_DEVICE_REMOVED},
     {pel::kErrorDeviceRemoved, CKR_DEVICE_REMOVED},
@@ -127,6 +129,10 @@ constexpr Translation kTranslations[] = {
 CK_RV StatusToCkr(uint32_t theCode) {
     const auto* found = std::ranges::find(kTranslations, theCode, &Translation::code);
     return found != std::end(kTranslations) ? found->result : CKR_DEVICE_ERROR;
+}
+
+bool MeansTokenGone(uint32_t theCode) {
+    return theCode != pel::kErrorGenFailure && StatusToCkr(theCode) == CKR_DEVICE_REMOVED;
 }
 
 }  // namespace orb

@@ -52,10 +52,9 @@ void TokenStorage::CheckStatus(uint32_t theCode) {
     if (theCode == pel::kSuccess) return;
     if (theCode == pel::kErrorNoSuchLogonSession) LoseDevSession();
     ClearCacheTimes();
-    const CK_RV result = StatusToCkr(theCode);
     // The next look at the slot finds out whether a token is there, and whichever it is, it starts afresh.
-    if (result == CKR_DEVICE_REMOVED) isConnected_ = false;
-    throw DeviceException(result);
+    if (MeansTokenGone(theCode)) isConnected_ = false;
+    throw DeviceException(StatusToCkr(theCode));
 }
 
 TokenStorage::Remedy TokenStorage::ReopenLostSession() {

@@ -188,6 +188,9 @@ private:
     bool IsOwnReader();
     std::optional<std::string> GetReaderAttributeD(uint32_t theId);
     bool IsTokenPresentD();
+    /// What a look at the connected token finds.
+    enum class Sighting { kConfirmed, kUnconfirmed, kGone };
+    Sighting SightD();
     std::optional<SerialNumber> TryReadSerialD();
     SerialNumber ReadSerialD();
 

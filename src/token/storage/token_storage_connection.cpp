@@ -117,6 +117,22 @@ std::optional<SerialNumber> TokenStorage::TryReadSerialD() {
     return serial;
 }
 
+/// The one rule of presence. A token has gone only when a removal code has ended the connection, or when the serial
+/// number is another token's. Any other failure of the read (a lost or garbled answer) is tried once more on the same
+/// connection; should that fail too, the token is taken for there without being confirmed, and keeps its sessions and
+/// its login.
+TokenStorage::Sighting TokenStorage::SightD() {
+    if (!isConnected_) return Sighting::kGone;
+    if (!isRecognized_) return Sighting::kConfirmed;
+    constexpr int kSerialReads = 2;
+    for (int read = 0; read < kSerialReads; ++read) {
+        const std::optional<SerialNumber> serial = TryReadSerialD();
+        if (!isConnected_) return Sighting::kGone;
+        if (serial) return serial == serial_ ? Sighting::kConfirmed : Sighting::kGone;
+    }
+    return Sighting::kUnconfirmed;
+}
+
 /// The owner answers a new connection by closing sessions and loading mechanisms, which takes locks that come before
 /// the storage's. So it hears of it only afterwards, and also when the probe ends in a refusal.
 void TokenStorage::ProbeAndTellOwner(const std::function<void()>& theProbe) {
@@ -137,22 +153,18 @@ void TokenStorage::ProbeAndTellOwner(const std::function<void()>& theProbe) {
 
 void TokenStorage::VerifyTokenPresent() {
     if (isBusy_) return;
-    const char* loss = nullptr;
+    bool isLost = false;
     ProbeAndTellOwner([&] {
         if (!isConnected_) ConnectD();
         if (!isConnected_ || !isRecognized_) return;
-        const std::optional<SerialNumber> serial = TryReadSerialD();
-        if (!serial) {
-            isConnected_ = false;
-            loss = "TokenStorage::VerifyTokenPresent - cannot get serial number";
-        } else if (serial != serial_) {
-            ConnectD();
-            loss = "TokenStorage::VerifyTokenPresent - new serial number!";
-        }
+        isLost = SightD() == Sighting::kGone;
+        // Another token starts afresh.
+        if (isLost && isConnected_) ConnectD();
     });
-    if (loss == nullptr) return;
+    if (!isLost) return;
     owner_.OnTokenLost();
-    throw ulpk::Exception(CKR_DEVICE_REMOVED, loss);
+    throw ulpk::Exception(CKR_DEVICE_REMOVED,
+                          "TokenStorage::VerifyTokenPresent - the token has gone or been exchanged");
 }
 
 bool TokenStorage::IsKnownPresent() const {
@@ -167,12 +179,14 @@ bool TokenStorage::IsTokenPresentM() {
 }
 
 bool TokenStorage::IsTokenPresentD() {
-    const auto isSameToken = [this] { return !isRecognized_ || TryReadSerialD() == serial_; };
-    if (!isConnected_ || !isSameToken()) {
+    Sighting sighting = SightD();
+    if (sighting == Sighting::kGone) {
         ulpk::Attempt([this] { ConnectD(); });
-        if (isConnected_ && !isSameToken()) isConnected_ = false;
+        sighting = SightD();
+        if (sighting == Sighting::kGone) isConnected_ = false;
     }
-    presenceTime_.Stamp();
+    // An unconfirmed token is asked again at the next look.
+    if (sighting != Sighting::kUnconfirmed) presenceTime_.Stamp();
     return isConnected_;
 }
 
