@@ -72,12 +72,14 @@ std::vector<ulpk::ObjectPtr> Slot::GetStoredObjects() const {
     return objects;
 }
 
-/// The handle goes even when the token refuses to delete the files. Only a failed call's rollback commits nothing.
+/// An object that the token would not let go keeps its handle, so that the host may try again. A failed call's
+/// rollback drops the handle whatever the token answers, and commits nothing.
 void Slot::DestroyUnusedObject(ulpk::TokObject& theObject, bool theCommit) {
     CK_RV result = CKR_OK;
     if (TokenStoredObject* stored = AsStoredOnToken(theObject)) {
         result = ulpk::Attempt(
             [&] { Token::CheckAvailable(theObject.GetOwner())->DeleteStoredObject(*stored, !theCommit); });
+        if (theCommit) ulpk::RequireOk(result);
     }
     const CK_RV commitResult = ulpk::Attempt([&] { ulpk::Slot::DestroyUnusedObject(theObject, theCommit); });
     ulpk::RequireOk(ulpk::KeepFirstError(result, commitResult));

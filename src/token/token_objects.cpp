@@ -16,14 +16,16 @@ void Token::SaveObject(ulpk::TokObject& theObject) {
 void Token::DeleteStoredObject(TokenStoredObject& theObject, bool theIsUndone) {
     const TokenStorage::OperationGuard guard(storage_);
     if (theObject.IsGone() || theObject.GetDataFileIds().IsEmpty()) return;
-    theObject.MarkGone();
     try {
         storage_.DeleteStorageObject(theObject.GetDataFileIds(), true, theIsUndone);
     } catch (...) {
-        // The next search shows what is left of it.
+        // Refused before its record went, the object is whole and stays, unless a failed call made it. The next
+        // search shows what is left of it.
+        if (theIsUndone) theObject.MarkGone();
         ForgetListings();
         throw;
     }
+    theObject.MarkGone();
 }
 
 void Token::Commit(bool) {

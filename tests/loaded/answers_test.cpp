@@ -68,6 +68,9 @@ View Masked(View theView) {
     return theView;
 }
 
+/// Handles by the label of their object.
+using Labels = std::map<std::string, CK_OBJECT_HANDLE>;
+
 /// One module instance, as a host drives it through its function list.
 class Host {
 public:
@@ -112,8 +115,9 @@ public:
     }
 
     /// In a session of its own, as the user if a PIN of the story logs in; the search comes first, as it reads the
-    /// revision. Handles that the instance gave out before either name the same objects or none.
-    View Look(const Handles& theKnown = {}) const {
+    /// revision. Handles that the instance gave out before, by the label of their object then, name the same objects
+    /// still: all of them whose objects stay, or none after a removal.
+    View Look(const Labels& theKnown = {}) const {
         View view;
         const CK_SESSION_HANDLE session = Open();
         CK_SESSION_INFO state{};
@@ -130,11 +134,16 @@ public:
                 if (const auto value = Get(session, handle, type)) view.objects[label][type] = *value;
             }
         }
-        for (const CK_OBJECT_HANDLE known : theKnown) {
+        size_t kept = 0;
+        size_t lost = 0;
+        for (const auto& [before, known] : theKnown) {
             const auto label = Get(session, known, CKA_LABEL);
             EXPECT_TRUE(!label || found.at(std::string(label->begin(), label->end())) == known)
                 << "a handle names another object than before";
+            kept += label ? 1 : 0;
+            lost += !label && found.contains(before) ? 1 : 0;
         }
+        EXPECT_TRUE(kept == 0 || lost == 0) << lost << " handles have gone, though their objects stay";
         CK_TOKEN_INFO info{};
         Must(f_->C_GetTokenInfo(0, &info));
         view.label = Text(info.label);
@@ -168,8 +177,6 @@ private:
 };
 
 enum class Role { kNobody, kUser, kOfficer };
-
-using Labels = std::map<std::string, CK_OBJECT_HANDLE>;
 
 struct Call {
     const char* name;
@@ -378,8 +385,10 @@ protected:
                 Must(caller.Login(session, CKU_SO, kSoPin));
             }
         }
-        Handles known;
-        for (const auto& [label, handle] : objects) known.push_back(handle);
+        // The officer's login has taken the private objects' handles away.
+        Labels known;
+        for (const auto& [label, handle] : objects)
+            if (caller.Get(session, handle, CKA_LABEL)) known.emplace(label, handle);
 
         theFault();
         Outcome outcome;
@@ -409,7 +418,7 @@ protected:
     }
 
     /// A host that finds its token removed asks again.
-    static View LookAfterARemoval(const Host& theHost, const Handles& theKnown) {
+    static View LookAfterARemoval(const Host& theHost, const Labels& theKnown) {
         CK_SLOT_INFO info{};
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (theHost->C_GetSlotInfo(0, &info) == CKR_OK) {

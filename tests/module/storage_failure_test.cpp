@@ -143,8 +143,9 @@ TEST_F(StorageFailure, ADestructionIsDoneOnceTheRecordHasGoneAndElseNotBegun) {
     const CK_OBJECT_HANDLE second = *session_.Create(old_);
     Refuse(planted::kWrite, 1);
     EXPECT_EQ(C_DestroyObject(session_, second), CKR_DEVICE_MEMORY);
-    // Its handle has gone, but the next search finds it whole.
-    ExpectAttributes(session_.FindOne(old_), old_);
+    // It is whole on the token, and keeps its handle for another try.
+    ExpectAttributes(second, old_);
+    EXPECT_EQ(session_.FindOne(old_), second);
     Restart();
     ExpectAttributes(session_.FindOne(old_), old_);
 }
@@ -192,13 +193,21 @@ TEST_F(StorageFailure, ADeferredDestructionDeletesTheFilesAndNeverFailsTheCallTh
         EXPECT_TRUE(sim::PeekFile(128));
         EXPECT_EQ(other.Transform(C_Encrypt, Bytes(8)).rv, CKR_OK);
 
-        if (isRefused) Refuse(planted::kWrite, 1);
+        // A key whose record the token would not drop keeps its files and its handle, till a later call deletes it.
+        if (isRefused) {
+            sim::BeforeApdu(sim::kEveryApdu, [](sim::Exchange& exchange) {
+                if (exchange.command == planted::kWrite) exchange.answer = sim::StatusAnswer(sim::Status::kMemoryFull);
+            });
+            EXPECT_EQ(session_.Get(note, CKA_LABEL).rv, CKR_OK);
+            EXPECT_EQ(sim::ListFiles(), Bytes({0, 1, 2, 126, 128, 129, 179}));
+            EXPECT_EQ(session_.Get(key, CKA_LABEL).rv, CKR_OK);
+            EXPECT_EQ(*session_.Find(secret), Handles{key});
+            sim::ClearHooks();
+        }
         EXPECT_EQ(session_.Get(note, CKA_LABEL).rv, CKR_OK);
-        // A key whose record the token would not drop keeps its files.
-        const Bytes left = isRefused ? Bytes{0, 1, 2, 126, 128, 129, 179} : Bytes{0, 1, 2, 126, 179};
-        EXPECT_EQ(sim::ListFiles(), left);
+        EXPECT_EQ(sim::ListFiles(), Bytes({0, 1, 2, 126, 179}));
         EXPECT_EQ(session_.Get(key, CKA_LABEL).rv, CKR_OBJECT_HANDLE_INVALID);
-        EXPECT_EQ((*session_.Find(secret)).size(), isRefused ? 1U : 0U);
+        EXPECT_EQ(*session_.Find(secret), Handles());
     }
 }
 

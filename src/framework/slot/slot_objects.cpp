@@ -67,12 +67,10 @@ void Slot::RetryDeferredDestructions() {
     for (const CK_OBJECT_HANDLE handle : TakeDeferred()) {
         const ObjectPtr object = FindObject(handle);
         if (!object) continue;
-        if (object->IsInUse()) {
+        // The call that happens to run the retry has nothing to do with this object, and must not fail for it. An
+        // object that the token would not let go waits for the next retry.
+        if (object->IsInUse() || Attempt([&] { DestroyDeferredObject(*object); }) != CKR_OK)
             DeferObjectDestruction(handle);
-        } else {
-            // The call that happens to run the retry has nothing to do with this object, and must not fail for it.
-            Attempt([&] { DestroyDeferredObject(*object); });
-        }
     }
 }
 
