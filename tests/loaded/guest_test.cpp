@@ -141,6 +141,8 @@ TEST_F(Guest, AnswersEveryCallThatMeetsItsFirstInitialisationOrItsLastFinalisati
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         module.Initialize();
         module.Finalize();
+        // Once too often, as a part of a host that stops twice does.
+        EXPECT_EQ(module->C_Finalize(nullptr), CKR_CRYPTOKI_NOT_INITIALIZED);
     }
     isDone = true;
 }

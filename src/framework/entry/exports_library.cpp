@@ -36,7 +36,8 @@ CK_RV C_Finalize(CK_VOID_PTR pReserved) {
     const std::lock_guard turn(g_turns);
     return Guarded([&] {
         Library& library = Library::Instance();
-        const Library::Alone alone(library.GetInitCount() == 1);
+        // Also a C_Finalize once too often, which finds the Library made by another thread's call and frees it.
+        const Library::Alone alone(library.GetInitCount() <= 1);
         const CK_RV result = library.Finalize(pReserved);
         Library::ReleaseIfFinalized();
         return result;
