@@ -2,7 +2,9 @@
 // bits, a server that imports a session key for each of 10,000 requests a second gets there in five days. The count is
 // set near its end directly, since no test can wait for that.
 #include <limits>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "framework/library/library.h"
 #include "framework/slot/slot.h"
@@ -67,6 +69,37 @@ TEST_F(HandleCount, GoesOnPastItsEndForSessionsAndSkipsThoseInUse) {
         EXPECT_EQ(StateOf(open), CKS_RW_USER_FUNCTIONS);
         EXPECT_EQ(CreateLabelled(open, 1).rv, CKR_OK);
     }
+}
+
+// Hosts take and give back handles on many threads at once, also while the count passes its end.
+TEST_F(HandleCount, NeverGivesOneHandleTwiceToThreadsThatMeetAtItsEnd) {
+    constexpr int kThreads = 4;
+    constexpr int kObjects = 64;
+    ulpk::Slot::ObjectHandles().SkipTo(kLastHandle - kThreads * kObjects / 2);
+    std::mutex lock;
+    std::multiset<CK_OBJECT_HANDLE> live;
+    {
+        std::vector<std::jthread> threads;
+        for (int thread = 0; thread < kThreads; ++thread) {
+            threads.emplace_back([&, thread] {
+                const Session session = *Session::Open();
+                for (int number = 0; number < kObjects; ++number) {
+                    const CK_OBJECT_HANDLE handle = *CreateLabelled(session, thread * kObjects + number);
+                    // Every other one goes back at once, for another thread to take.
+                    if (number % 2 == 0) {
+                        EXPECT_EQ(C_DestroyObject(session, handle), CKR_OK);
+                        continue;
+                    }
+                    EXPECT_EQ(*session.Get(handle, CKA_LABEL), ToBytes(std::to_string(thread * kObjects + number)));
+                    const std::lock_guard guard(lock);
+                    live.insert(handle);
+                }
+            });
+        }
+    }
+    EXPECT_EQ(live.count(CK_INVALID_HANDLE), 0U);
+    EXPECT_EQ(std::set(live.begin(), live.end()).size(), live.size()) << "a handle names two objects";
+    EXPECT_EQ(live.size(), size_t{kThreads * kObjects / 2});
 }
 
 }  // namespace
