@@ -1,11 +1,10 @@
 // C_Initialize, C_Finalize and C_GetInfo.
 #include "token/library.h"
 
-#include <algorithm>
-
 #include "framework/object/attribute_values.h"
 #include "framework/object/object_factory.h"
 #include "framework/padded_text.h"
+#include "framework/slot/token.h"
 #include "pel2/win/scard_context.h"
 #include "platform/fork.h"
 #include "support/exception.h"
@@ -20,14 +19,11 @@
 namespace orb {
 namespace {
 
-/// The values that HsmMode accepts; an empty value means the default.
-constexpr std::string_view kHsmModeValues[] = {"", "0", "false", "1", "true"};
-
 /// A value outside its setting's list counts as a malformed line: else the first call to read it would fail.
 void CheckValues(const qor::Properties& theSettings) {
     static_cast<void>(theSettings.GetBool("MozillaNSSCompatibility", false));
     const std::string mode = theSettings.GetString("HsmMode");
-    if (std::ranges::count(kHsmModeValues, mode) == 0) throw qor::Exception("Bad value for HsmMode \"" + mode + '"');
+    if (!ulpk::Token::ReadHsmMode(mode)) throw qor::Exception("Bad value for HsmMode \"" + mode + '"');
 }
 
 std::unique_ptr<qor::Properties> ReadSettings(const char* theText) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/common/meeting.h"
 #include "tests/host/fixture.h"
 #include "tests/host/inquiries.h"
 #include "tests/sim/client.h"
@@ -79,7 +80,8 @@ TEST_F(ContextSlot, RecognisesATokenWhileAnotherApplicationHoldsATransaction) {
         slot = AddSlot(card);
         isAdded = true;
     });
-    while (!isAdded && sim::GetUsage().waitingCalls == 0) std::this_thread::yield();
+    EXPECT_TRUE(Signal().Await([&] { return isAdded || sim::GetUsage().waitingCalls != 0; }))
+        << "the slot was neither added nor waiting";
     EXPECT_EQ(other.End(), 0U);
     host.join();
 

@@ -7,9 +7,14 @@
 namespace ulpk {
 
 Token::Token(const std::shared_ptr<Slot>& theSlot) : library_(theSlot->GetLibrary()), slot_(theSlot) {
-    // Stricter than the other boolean settings, and never an error.
-    const std::string mode = library_.GetProperties()->GetString("HsmMode");
-    isHsmMode_ = mode == "1" || mode == "true";
+    // The settings were checked when they were loaded.
+    isHsmMode_ = ReadHsmMode(library_.GetProperties()->GetString("HsmMode")).value_or(false);
+}
+
+std::optional<bool> Token::ReadHsmMode(std::string_view theValue) {
+    if (theValue.empty() || theValue == "0" || theValue == "false") return false;
+    if (theValue == "1" || theValue == "true") return true;
+    return std::nullopt;
 }
 
 void Token::ClearEvent() {

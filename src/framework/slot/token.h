@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <span>
 
 #include "framework/mechanism/tok_mechanism.h"
@@ -42,6 +44,8 @@ public:
     /// The ulDeviceError of CK_SESSION_INFO.
     virtual CK_ULONG GetStorageValue() const = 0;
     bool IsHsmMode() const { return isHsmMode_; }
+    /// The setting HsmMode: empty, "0" or "false" is off, "1" or "true" on, and any other value none.
+    static std::optional<bool> ReadHsmMode(std::string_view theValue);
 
     // Mechanisms
     virtual void LoadMechanisms() = 0;
