@@ -179,6 +179,8 @@ struct Call {
     std::function<CK_RV(const Host&, CK_SESSION_HANDLE, const Labels&)> run;
     /// It also promises that other processes hear of it, which a pulled token may keep it from telling them.
     bool isAnnounced = false;
+    /// It writes two index records, and a pull between them leaves the first.
+    bool isTwoRecords = false;
 };
 
 Template Labelled(const char* theLabel, const Template& theTemplate = {}) {
@@ -243,7 +245,8 @@ const Call kCalls[] = {
          CK_OBJECT_HANDLE pair[2] = {};
          return host->C_GenerateKeyPair(session, Mechanism(CKM_DSTU4145_KEY_PAIR_GEN).Data(), publicKey.Data(),
                                         publicKey.Count(), privateKey.Data(), privateKey.Count(), &pair[0], &pair[1]);
-     }},
+     },
+     false, true},
     {"C_UnwrapKey", Role::kUser,
      [](const Host& host, CK_SESSION_HANDLE session, const Labels& objects) {
          const Template key = Labelled("new");
@@ -488,9 +491,10 @@ TEST_F(EveryAnswer, SaysWhetherTheChangeIsOnTheTokenWhereverAFaultStrikes) {
                     call, [&] { isStruck = Strike(fault, number); }, fault == Fault::kPull);
                 ASSERT_TRUE(*isStruck);
                 const bool isDone = outcome == changed;
-                // Only a pull can keep the module from undoing a change that it could not finish.
                 const bool isPull = fault == Fault::kPull;
-                EXPECT_TRUE(isDone || isPull || outcome == unchanged)
+                // Only a pull can keep the module from undoing a change that it could not finish, and only where the
+                // change takes more than one write to show.
+                EXPECT_TRUE(isDone || outcome == unchanged || (isPull && call.isTwoRecords))
                     << "half done: " << testing::PrintToString(outcome.truth);
                 // What the module takes for a removal ends the device session that an announcement needs. The other
                 // instance sees a pull for itself, but not a garbled answer that the caller took for one.
