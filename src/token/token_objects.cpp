@@ -15,7 +15,8 @@ void Token::SaveObject(ulpk::TokObject& theObject) {
     const TokenStorage::OperationGuard guard(storage_);
     const FileId before = stored->GetDataFileIds().data;
     stored->Save();
-    if (before != kNoFile && stored->GetDataFileIds().data != before) RequireSlot()->OnStoredObjectMoved(before, theObject);
+    if (before != kNoFile && stored->GetDataFileIds().data != before)
+        RequireSlot()->OnStoredObjectMoved(before, theObject);
 }
 
 void Token::DeleteStoredObject(TokenStoredObject& theObject, bool theIsUndone) {

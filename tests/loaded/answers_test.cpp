@@ -1,7 +1,7 @@
 // A fault at each APDU of every call that changes the token's objects or PINs: the token refuses the command, the
-// command or its answer is lost, the answer comes garbled or after a reset, the token is pulled, or it is reset. The call answers CKR_OK exactly when its change is on the token, and
-// afterwards the caller shows what the token holds, and so does another instance that had listed the token before,
-// once the revision tells it to look.
+// command or its answer is lost, the answer comes garbled or after a reset, the token is pulled, or it is reset. The
+// call answers CKR_OK exactly when its change is on the token, and afterwards the caller shows what the token holds,
+// and so does another instance that had listed the token before, once the revision tells it to look.
 //
 // The caller is the built module, loaded beside the linked one. The linked module, whose clock the test moves, is the
 // other instance. What the token holds is what a fresh instance of the caller reads.
@@ -330,8 +330,8 @@ std::shared_ptr<const bool> Strike(Fault theFault, size_t theNumber) {
                 break;
         }
     };
-    const bool isAfter = theFault == Fault::kLostAnswer || theFault == Fault::kGarbledAnswer ||
-                         theFault == Fault::kResetAfter;
+    const bool isAfter =
+        theFault == Fault::kLostAnswer || theFault == Fault::kGarbledAnswer || theFault == Fault::kResetAfter;
     if (isAfter) {
         sim::AfterApdu(theNumber, hook);
     } else {
@@ -358,7 +358,10 @@ protected:
         Must(session_.Create(Labelled("secret", DataTemplate()).With({{CKA_PRIVATE, true}})).rv);
         Must(session_.Create(Labelled("kek", GostKey(KnownWrap().Hex("kek"), KnownWrap().Number("sbox")))).rv);
         // A key whose value the views can read.
-        Must(session_.Create(Labelled("key", GostKey(Bytes(32, 0x22)).With({{CKA_SENSITIVE, false}, {CKA_EXTRACTABLE, true}}))).rv);
+        Must(session_
+                 .Create(
+                     Labelled("key", GostKey(Bytes(32, 0x22)).With({{CKA_SENSITIVE, false}, {CKA_EXTRACTABLE, true}})))
+                 .rv);
         const Record& agreement = KnownAgreement();
         Must(session_
                  .Create(Labelled("base", DstuPrivateKey(agreement.Number("m"), agreement.Hex("private-key")))
@@ -473,10 +476,11 @@ protected:
 };
 
 TEST_F(EveryAnswer, SaysWhetherTheChangeIsOnTheTokenWhereverAFaultStrikes) {
-    constexpr Fault kFaults[] = {Fault::kRefusal,     Fault::kLostAnswer, Fault::kLostOnTheWay, Fault::kGarbledAnswer,
+    constexpr Fault kFaults[] = {Fault::kRefusal,    Fault::kLostAnswer, Fault::kLostOnTheWay, Fault::kGarbledAnswer,
                                  Fault::kResetAfter, Fault::kPull,       Fault::kReset};
-    constexpr const char* kFaultNames[] = {"refused",          "its answer lost",      "lost on the way", "garbled after it ran",
-                                           "reset after it ran", "pulled", "reset"};
+    constexpr const char* kFaultNames[] = {
+        "refused", "its answer lost", "lost on the way", "garbled after it ran", "reset after it ran", "pulled",
+        "reset"};
     for (const Call& call : kCalls) {
         SCOPED_TRACE(call.name);
         const Outcome unchanged = Begin();
