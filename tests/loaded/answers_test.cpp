@@ -1,7 +1,7 @@
-// A fault at each APDU of every call that changes the token's objects or PINs: the token refuses the command, its
-// answer is lost, it is pulled, or it is reset. The call answers CKR_OK exactly when its change is on the token, and
-// afterwards the caller shows what the token holds, and so does another instance that had listed the token before,
-// once the revision tells it to look.
+// A fault at each APDU of every call that changes the token's objects or PINs: the token refuses the command, the
+// command or its answer is lost, the answer comes garbled or after a reset, the token is pulled, or it is reset. The
+// call answers CKR_OK exactly when its change is on the token, and afterwards the caller shows what the token holds,
+// and so does another instance that had listed the token before, once the revision tells it to look.
 //
 // The caller is the built module, loaded beside the linked one. The linked module, whose clock the test moves, is the
 // other instance. What the token holds is what a fresh instance of the caller reads.
@@ -24,6 +24,8 @@ constexpr std::string_view kNewLabel = "Second life";
 /// Just past the time for which a module trusts the revision that it has read.
 constexpr auto kRevisionExpiry = std::chrono::milliseconds(5001);
 constexpr uint32_t kLostFrame = 0x8010002F;
+/// SCARD_W_RESET_CARD: the service saw the card reset, perhaps after it had run the command.
+constexpr uint32_t kCardWasReset = 0x80100068;
 
 constexpr CK_ATTRIBUTE_TYPE kReadTypes[] = {CKA_CLASS,       CKA_TOKEN, CKA_PRIVATE,  CKA_LABEL,     CKA_VALUE,
                                             CKA_APPLICATION, CKA_ID,    CKA_KEY_TYPE, CKA_EC_PARAMS, CKA_EC_POINT,
@@ -184,6 +186,8 @@ struct Call {
     std::function<CK_RV(const Host&, CK_SESSION_HANDLE, const Labels&)> run;
     /// It also promises that other processes hear of it, which a pulled token may keep it from telling them.
     bool isAnnounced = false;
+    /// It writes two index records, and a pull between them leaves the first.
+    bool isTwoRecords = false;
 };
 
 Template Labelled(const char* theLabel, const Template& theTemplate = {}) {
@@ -221,6 +225,16 @@ const Call kCalls[] = {
          const Template label{{CKA_LABEL, "renamed"}};
          return host->C_SetAttributeValue(session, objects.at("note"), label.Data(), label.Count());
      }},
+    {"C_SetAttributeValue of a value", Role::kUser,
+     [](const Host& host, CK_SESSION_HANDLE session, const Labels& objects) {
+         const Template value{{CKA_VALUE, "another value"}};
+         return host->C_SetAttributeValue(session, objects.at("note"), value.Data(), value.Count());
+     }},
+    {"C_SetAttributeValue of a key's value", Role::kUser,
+     [](const Host& host, CK_SESSION_HANDLE session, const Labels& objects) {
+         const Template value{{CKA_VALUE, Bytes(32, 0x11)}};
+         return host->C_SetAttributeValue(session, objects.at("key"), value.Data(), value.Count());
+     }},
     {"C_DestroyObject", Role::kUser,
      [](const Host& host, CK_SESSION_HANDLE session, const Labels& objects) {
          return host->C_DestroyObject(session, objects.at("note"));
@@ -238,7 +252,8 @@ const Call kCalls[] = {
          CK_OBJECT_HANDLE pair[2] = {};
          return host->C_GenerateKeyPair(session, Mechanism(CKM_DSTU4145_KEY_PAIR_GEN).Data(), publicKey.Data(),
                                         publicKey.Count(), privateKey.Data(), privateKey.Count(), &pair[0], &pair[1]);
-     }},
+     },
+     false, true},
     {"C_UnwrapKey", Role::kUser,
      [](const Host& host, CK_SESSION_HANDLE session, const Labels& objects) {
          const Template key = Labelled("new");
@@ -266,6 +281,12 @@ const Call kCalls[] = {
          return host->C_InitPIN(session, Pointer(kNewUserPin), Size(kNewUserPin));
      },
      true},
+    // The token erases the private objects although the PIN stays the same.
+    {"C_InitPIN of the same PIN", Role::kOfficer,
+     [](const Host& host, CK_SESSION_HANDLE session, const Labels&) {
+         return host->C_InitPIN(session, Pointer(kUserPin), Size(kUserPin));
+     },
+     true},
     {"C_SetPIN of the user", Role::kUser,
      [](const Host& host, CK_SESSION_HANDLE session, const Labels&) {
          return host->C_SetPIN(session, Pointer(kUserPin), Size(kUserPin), Pointer(kNewUserPin), Size(kNewUserPin));
@@ -276,20 +297,37 @@ const Call kCalls[] = {
      }},
 };
 
-enum class Fault { kRefusal, kLostAnswer, kPull, kReset };
+enum class Fault { kRefusal, kLostAnswer, kLostOnTheWay, kGarbledAnswer, kResetAfter, kPull, kReset };
+
+/// Answers of a token that has run the command, which the module cannot read: too short to hold a status word, and
+/// a status word that is not 9000. The short one reads as the token's removal.
+const Bytes kGarbledAnswers[] = {{0x90, 0x00}, {0x01, 0x00, 0x6F, 0x00}};
+
+bool IsTakenForRemoval(Fault theFault, size_t theNumber) {
+    return theFault == Fault::kPull ||
+           (theFault == Fault::kGarbledAnswer && kGarbledAnswers[theNumber % std::size(kGarbledAnswers)].size() == 2);
+}
 
 /// Strikes the n-th APDU from now. Answers whether it has come to that.
 std::shared_ptr<const bool> Strike(Fault theFault, size_t theNumber) {
     auto isStruck = std::make_shared<bool>(false);
-    const auto hook = [theFault, isStruck](sim::Exchange& exchange) {
+    const auto hook = [theFault, theNumber, isStruck](sim::Exchange& exchange) {
         *isStruck = true;
         switch (theFault) {
             case Fault::kRefusal:
                 exchange.answer = sim::StatusAnswer(sim::Status::kMemoryFull);
                 break;
             case Fault::kLostAnswer:
+            case Fault::kLostOnTheWay:
                 exchange.answer.reset();
                 exchange.transportError = kLostFrame;
+                break;
+            case Fault::kGarbledAnswer:
+                exchange.answer = kGarbledAnswers[theNumber % std::size(kGarbledAnswers)];
+                break;
+            case Fault::kResetAfter:
+                exchange.answer.reset();
+                exchange.transportError = kCardWasReset;
                 break;
             case Fault::kPull:
                 sim::Pull();
@@ -299,7 +337,9 @@ std::shared_ptr<const bool> Strike(Fault theFault, size_t theNumber) {
                 break;
         }
     };
-    if (theFault == Fault::kLostAnswer) {
+    const bool isAfter =
+        theFault == Fault::kLostAnswer || theFault == Fault::kGarbledAnswer || theFault == Fault::kResetAfter;
+    if (isAfter) {
         sim::AfterApdu(theNumber, hook);
     } else {
         sim::BeforeApdu(theNumber, hook);
@@ -324,6 +364,11 @@ protected:
         Must(session_.Create(Labelled("note", DataTemplate())).rv);
         Must(session_.Create(Labelled("secret", DataTemplate()).With({{CKA_PRIVATE, true}})).rv);
         Must(session_.Create(Labelled("kek", GostKey(KnownWrap().Hex("kek"), KnownWrap().Number("sbox")))).rv);
+        // A key whose value the views can read.
+        Must(session_
+                 .Create(
+                     Labelled("key", GostKey(Bytes(32, 0x22)).With({{CKA_SENSITIVE, false}, {CKA_EXTRACTABLE, true}})))
+                 .rv);
         const Record& agreement = KnownAgreement();
         Must(session_
                  .Create(Labelled("base", DstuPrivateKey(agreement.Number("m"), agreement.Hex("private-key")))
@@ -440,8 +485,11 @@ protected:
 };
 
 TEST_F(EveryAnswer, SaysWhetherTheChangeIsOnTheTokenWhereverAFaultStrikes) {
-    constexpr Fault kFaults[] = {Fault::kRefusal, Fault::kLostAnswer, Fault::kPull, Fault::kReset};
-    constexpr const char* kFaultNames[] = {"refused", "its answer lost", "pulled", "reset"};
+    constexpr Fault kFaults[] = {Fault::kRefusal,    Fault::kLostAnswer, Fault::kLostOnTheWay, Fault::kGarbledAnswer,
+                                 Fault::kResetAfter, Fault::kPull,       Fault::kReset};
+    constexpr const char* kFaultNames[] = {
+        "refused", "its answer lost", "lost on the way", "garbled after it ran", "reset after it ran", "pulled",
+        "reset"};
     for (const Call& call : kCalls) {
         SCOPED_TRACE(call.name);
         const Outcome unchanged = Begin();
@@ -456,17 +504,23 @@ TEST_F(EveryAnswer, SaysWhetherTheChangeIsOnTheTokenWhereverAFaultStrikes) {
                     call, [&] { isStruck = Strike(fault, number); }, fault == Fault::kPull);
                 ASSERT_TRUE(*isStruck);
                 const bool isDone = outcome == changed;
-                // Only a pull can keep the module from undoing a change that it could not finish.
                 const bool isPull = fault == Fault::kPull;
-                EXPECT_TRUE(isDone || isPull || outcome == unchanged)
+                // Only a pull can keep the module from undoing a change that it could not finish, and only where the
+                // change takes more than one write to show.
+                EXPECT_TRUE(isDone || outcome == unchanged || (isPull && call.isTwoRecords))
                     << "half done: " << testing::PrintToString(outcome.truth);
-                if (!isPull || !call.isAnnounced) {
+                // What the module takes for a removal ends the device session that an announcement needs. The other
+                // instance sees a pull for itself, but not a garbled answer that the caller took for one.
+                const bool isCut = call.isAnnounced && IsTakenForRemoval(fault, number);
+                if (!isCut) {
                     EXPECT_EQ(outcome.rv == CKR_OK, isDone) << "answered 0x" << std::hex << outcome.rv;
                 } else {
                     EXPECT_TRUE(outcome.rv != CKR_OK || isDone) << "a success that did not take effect";
                 }
                 EXPECT_PRED2(ShowsTheSame, outcome.caller, outcome.truth) << "the caller's view";
-                EXPECT_PRED2(ShowsTheSame, outcome.other, outcome.truth) << "the other instance's view";
+                if (!isCut || isPull) {
+                    EXPECT_PRED2(ShowsTheSame, outcome.other, outcome.truth) << "the other instance's view";
+                }
             }
         }
     }

@@ -8,6 +8,7 @@ namespace test {
 namespace {
 
 constexpr uint32_t kResetCard = 0x80100068;
+constexpr uint32_t kLostFrame = 0x8010002F;
 
 using CardReset = TokenTest;
 
@@ -123,6 +124,38 @@ TEST_F(DeviceSession, ThatFailToCloseAreKeptHoweverManyUntilTheirTokensHaveClose
     Initialize();
     Must(GetTokenInfo(0).rv);
     EXPECT_EQ(sim::GetUsage().deviceSessions, 0U);
+}
+
+using PinCheck = TokenTest;
+
+/// A PIN change lost on its way is found out by presenting the new PIN, which the token refuses and counts. The old
+/// one, right then, comes after it, so that the count starts again.
+TEST_F(PinCheck, EndsWithTheOldPinAfterAChangeThatWasLostOnItsWay) {
+    constexpr uint8_t kChangeSoPin = 0x32;
+    constexpr uint8_t kVerifySoPin = 0x34;
+    constexpr uint8_t kVerifyUserPin = 0x35;
+    struct Case {
+        CK_USER_TYPE user;
+        std::string_view oldPin;
+        uint8_t change;
+        uint8_t check;
+    };
+    const Case cases[] = {{CKU_USER, kUserPin, command::kChangeUserPin, kVerifyUserPin},
+                          {CKU_SO, kSoPin, kChangeSoPin, kVerifySoPin}};
+    for (const Case& c : cases) {
+        Must(C_Logout(session_));
+        Must(session_.Login(c.user, c.oldPin));
+        command::Fail(c.change, kLostFrame);
+        sim::TakeApdus();
+        EXPECT_EQ(session_.SetPin(c.oldPin, "never taken pin"), CKR_DEVICE_ERROR);
+        sim::ClearHooks();
+        std::string lastPresented;
+        for (const sim::SentApdu& apdu : sim::TakeApdus()) {
+            if (apdu.command == c.check) lastPresented.assign(apdu.bytes.begin(), apdu.bytes.end());
+        }
+        EXPECT_NE(lastPresented.find(c.oldPin), std::string::npos) << c.user;
+        EXPECT_EQ(session_.SetPin(c.oldPin, c.oldPin), CKR_OK) << c.user;
+    }
 }
 
 using DeviceCode = TokenTest;

@@ -31,6 +31,12 @@ uint32_t TokenStorage::Send(const Command& theCommand, const Remedy& theRemedy) 
     return pel::kErrorInternalError;
 }
 
+uint32_t TokenStorage::SendOnce(const Command& theCommand) {
+    const uint32_t code = theCommand();
+    if (code == pel::kScardResetCard) device_->Reconnect();
+    return code;
+}
+
 /// Whatever the check meets, the command's own failure is what a caller hears of.
 void TokenStorage::CheckStatusUnlessDone(uint32_t theCode, const std::function<bool()>& theIsDone) {
     if (theCode != pel::kSuccess && IsAnswerLost(theCode)) {
@@ -41,10 +47,12 @@ void TokenStorage::CheckStatusUnlessDone(uint32_t theCode, const std::function<b
     CheckStatus(theCode);
 }
 
-/// A wrong PIN is the token's own answer, which the service passes on.
+/// A wrong PIN is the token's own answer, which the service passes on. A garbled answer may come after the token
+/// did the work, so it tells no more than a lost one.
 bool TokenStorage::IsAnswerLost(uint32_t theCode) {
     constexpr uint32_t kServiceFacility = 0x80100000;
     constexpr uint32_t kFacilityMask = 0xFFFF0000;
+    if (theCode == pel::kErrorGenFailure || theCode == pel::kErrorBadCommand) return true;
     return (theCode & kFacilityMask) == kServiceFacility && theCode != pel::kScardInvalidChv;
 }
 

@@ -85,17 +85,27 @@ bool TokenStorage::IsUserPinD(pel::ByteView thePin) {
     return Send([&] { return device_->VerifyUserPassword(thePin); }, ReopenLostSession()) == pel::kSuccess;
 }
 
-// Where the answer to a PIN command is lost, the new PIN tells whether the token has taken it.
+bool TokenStorage::IsPinChangedD(const std::function<bool(pel::ByteView)>& theIsPin, pel::ByteView theOldPin,
+                                 pel::ByteView theNewPin) {
+    if (theIsPin(theNewPin)) return true;
+    theIsPin(theOldPin);
+    return false;
+}
+
+// A PIN command is sent once: where its answer is lost, garbled or followed by a reset, what the token takes now tells
+// whether it ran.
 
 void TokenStorage::ChangePin(bool theOfSecurityOfficer, pel::ByteView theOldPin, pel::ByteView theNewPin) {
     if (theOfSecurityOfficer) {
-        CheckStatusUnlessDone(Send([&] { return device_->ChangePin(theOldPin, theNewPin); }),
-                              [&] { return IsSoPinD(theNewPin); });
+        const auto isSoPin = [this](pel::ByteView pin) { return IsSoPinD(pin); };
+        CheckStatusUnlessDone(SendOnce([&] { return device_->ChangePin(theOldPin, theNewPin); }),
+                              [&] { return IsPinChangedD(isSoPin, theOldPin, theNewPin); });
         soPin_ = theNewPin;
     } else {
+        const auto isUserPin = [this](pel::ByteView pin) { return IsUserPinD(pin); };
         const qor::SafeBuffer random = MakeRandomValueD();
-        CheckStatusUnlessDone(Send([&] { return device_->ChangePinExt(theOldPin, theNewPin, random); }),
-                              [&] { return IsUserPinD(theNewPin); });
+        CheckStatusUnlessDone(SendOnce([&] { return device_->ChangePinExt(theOldPin, theNewPin, random); }),
+                              [&] { return IsPinChangedD(isUserPin, theOldPin, theNewPin); });
     }
 }
 
@@ -105,7 +115,7 @@ void TokenStorage::InitializeSO(pel::ByteView thePin, pel::ByteView theLabel) {
     CloseStaleSessions();
     const qor::SafeBuffer random = MakeRandomValueD();
     // An initialised token has no user PIN.
-    CheckStatusUnlessDone(Send([&] { return device_->InitializeSO(thePin, random, theLabel); }), [&] {
+    CheckStatusUnlessDone(SendOnce([&] { return device_->InitializeSO(thePin, random, theLabel); }), [&] {
         ReadInfoRecordD();
         return !info_.userPinInitialized && std::ranges::equal(info_.label, theLabel) && IsSoPinD(thePin);
     });
@@ -116,11 +126,17 @@ void TokenStorage::InitializeSO(pel::ByteView thePin, pel::ByteView theLabel) {
     infoTime_.Clear();
 }
 
+/// The token erases the private area as it sets the PIN, and the private index with it, which only the user sees.
 void TokenStorage::InitPin(pel::ByteView thePin) {
     ulpk::Require(!soPin_.empty(), CKR_USER_NOT_LOGGED_IN);
     CloseStaleSessions();
     CloseDevSessionD();
-    CheckStatusUnlessDone(Send([&] { return device_->InitPin(soPin_, thePin); }), [&] { return IsUserPinD(thePin); });
+    CheckStatusUnlessDone(SendOnce([&] { return device_->InitPin(soPin_, thePin); }), [&] {
+        LoginUserD(thePin);
+        const bool isErased = !IsFileExistsD(kPrivateArea.index);
+        LogoutD();
+        return isErased;
+    });
 }
 
 /// The token has taken the PIN whatever happens here, so an announcement that fails is tried once more, on a new
