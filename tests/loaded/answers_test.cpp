@@ -300,13 +300,8 @@ const Call kCalls[] = {
 enum class Fault { kRefusal, kLostAnswer, kLostOnTheWay, kGarbledAnswer, kResetAfter, kPull, kReset };
 
 /// Answers of a token that has run the command, which the module cannot read: too short to hold a status word, and
-/// a status word that is not 9000. The short one reads as the token's removal.
+/// a status word that is not 9000. Neither means that the token has gone.
 const Bytes kGarbledAnswers[] = {{0x90, 0x00}, {0x01, 0x00, 0x6F, 0x00}};
-
-bool IsTakenForRemoval(Fault theFault, size_t theNumber) {
-    return theFault == Fault::kPull ||
-           (theFault == Fault::kGarbledAnswer && kGarbledAnswers[theNumber % std::size(kGarbledAnswers)].size() == 2);
-}
 
 /// Strikes the n-th APDU from now. Answers whether it has come to that.
 std::shared_ptr<const bool> Strike(Fault theFault, size_t theNumber) {
@@ -509,18 +504,15 @@ TEST_F(EveryAnswer, SaysWhetherTheChangeIsOnTheTokenWhereverAFaultStrikes) {
                 // change takes more than one write to show.
                 EXPECT_TRUE(isDone || outcome == unchanged || (isPull && call.isTwoRecords))
                     << "half done: " << testing::PrintToString(outcome.truth);
-                // What the module takes for a removal ends the device session that an announcement needs. The other
-                // instance sees a pull for itself, but not a garbled answer that the caller took for one.
-                const bool isCut = call.isAnnounced && IsTakenForRemoval(fault, number);
+                // A pull ends the device session that an announcement needs; the other instance sees the pull too.
+                const bool isCut = call.isAnnounced && isPull;
                 if (!isCut) {
                     EXPECT_EQ(outcome.rv == CKR_OK, isDone) << "answered 0x" << std::hex << outcome.rv;
                 } else {
                     EXPECT_TRUE(outcome.rv != CKR_OK || isDone) << "a success that did not take effect";
                 }
                 EXPECT_PRED2(ShowsTheSame, outcome.caller, outcome.truth) << "the caller's view";
-                if (!isCut || isPull) {
-                    EXPECT_PRED2(ShowsTheSame, outcome.other, outcome.truth) << "the other instance's view";
-                }
+                EXPECT_PRED2(ShowsTheSame, outcome.other, outcome.truth) << "the other instance's view";
             }
         }
     }
