@@ -29,6 +29,9 @@ public:
         Use& operator=(const Use&) = delete;
         ~Use();
 
+        /// Whether this thread is inside a call, as a host's mutex callback is.
+        static bool IsThisThreadInside();
+
     private:
         const size_t stripe_;
     };
