@@ -106,7 +106,7 @@ CK_RV Library::GetMechanismInfo(CK_SLOT_ID theSlot, CK_MECHANISM_TYPE theType, C
 CK_RV Library::InitToken(CK_SLOT_ID theSlot, CK_UTF8CHAR_PTR thePin, CK_ULONG thePinLength, CK_UTF8CHAR_PTR theLabel) {
     RequireArguments(thePin, theLabel);
     const SlotPtr slot = RequireSlotFactory().GetSlot(theSlot);
-    const LossCheck call(slot);
+    const LossCheck call(slot, LossCheck::Success::kStands);
     const qor::Guard noNewSessions(slot->GetMutex());
     const TokenPtr token = slot->GetToken();
     if (token->GetSessionCount() != 0) return CKR_SESSION_EXISTS;

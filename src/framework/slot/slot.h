@@ -109,7 +109,8 @@ public:
 
     LossCheck(SlotPtr theSlot, TokenPtr theToken, Success theSuccess = Success::kLost);
     /// For a call on the slot's token, which must be there.
-    explicit LossCheck(const SlotPtr& theSlot) : LossCheck(theSlot, theSlot->GetToken()) {}
+    explicit LossCheck(const SlotPtr& theSlot, Success theSuccess = Success::kLost)
+        : LossCheck(theSlot, theSlot->GetToken(), theSuccess) {}
     LossCheck(const LossCheck&) = delete;
     LossCheck& operator=(const LossCheck&) = delete;
     ~LossCheck();
