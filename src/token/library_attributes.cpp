@@ -26,10 +26,13 @@ CK_RV Library::SetLibraryAttributes(CK_ATTRIBUTE_PTR theTemplate, CK_ULONG theCo
 
 /// Detaches an existing slot's token, or puts it on a card connection of the application.
 CK_RV Library::SetSlotAttachment(const ulpk::AttributeTemplate& theAttributes) {
-    const ulpk::SlotFactory& factory = RequireSlotFactory();
+    // As C_GetSlotInfo would, so that a slot that no call has listed or looked at yet is known with its token.
+    RefreshSlotsIfNone();
+    ulpk::SlotFactory& factory = RequireSlotFactory();
     const auto slot =
         std::static_pointer_cast<Slot>(factory.LookupSlot(theAttributes.Find(CKA_UL_SLOT_ID)->GetULong()));
     if (!slot) return CKR_SLOT_ID_INVALID;
+    factory.UpdateSlotSafe(*slot);
     const qor::Guard guard(slot->GetMutex());
 
     if (theAttributes.IsTrue(CKA_UL_TOKEN_DETACH)) {

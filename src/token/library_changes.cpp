@@ -34,7 +34,7 @@ private:
     ulpk::SessionPtr session_;
     ulpk::SlotPtr slot_;
     std::shared_ptr<Token> token_;
-    ulpk::LossCheck lossCheck_{slot_, token_};
+    ulpk::LossCheck lossCheck_{slot_, token_, ulpk::LossCheck::Success::kStands};
     TokenStorage::TransactionGuard guard_;
 };
 
@@ -56,6 +56,7 @@ CK_RV Library::DestroyObject(CK_SESSION_HANDLE theSession, CK_OBJECT_HANDLE theO
     // The wait comes first: inside the transaction, the operation that it waits for could never end. The session is
     // marked busy for it, so that its own operations stay as the wait found them.
     const ulpk::SessionPtr session = GetUser().GetSession(theSession, false);
+    const ulpk::LossCheck lossCheck(GetSessionSlot(*session), session->GetToken(), ulpk::LossCheck::Success::kStands);
     const std::shared_ptr<Token> token = GetPresentToken(*session);
     {
         const ulpk::SessionFrame::SessionThreadGuard busy(*session);

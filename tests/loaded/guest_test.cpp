@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/common/meeting.h"
 #ifndef _WIN32
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/common/fork_moment.h"
@@ -213,6 +216,88 @@ TEST_F(GuestDeathTest, AChildForkedWhileAnotherThreadInitialisesOrFinalisesStart
     };
     fork_moment::ForkInsideEach(
         initialize, [&] { module.Finalize(); }, [&] { EXPECT_EXIT(child(), ExitedWithCode(0), ""); });
+}
+
+// Host mutexes whose callbacks run a step of the host once, as a host's own locking code may call the module.
+namespace calling_back {
+
+std::function<void()> g_onCreate;
+std::function<void()> g_onLock;
+
+void RunOnce(std::function<void()>& theStep) {
+    if (const std::function<void()> step = std::exchange(theStep, nullptr)) step();
+}
+
+CK_RV Create(void** theMutex) {
+    RunOnce(g_onCreate);
+    *theMutex = new std::recursive_mutex;
+    return CKR_OK;
+}
+CK_RV Destroy(void* theMutex) {
+    delete static_cast<std::recursive_mutex*>(theMutex);
+    return CKR_OK;
+}
+CK_RV Lock(void* theMutex) {
+    RunOnce(g_onLock);
+    static_cast<std::recursive_mutex*>(theMutex)->lock();
+    return CKR_OK;
+}
+CK_RV Unlock(void* theMutex) {
+    static_cast<std::recursive_mutex*>(theMutex)->unlock();
+    return CKR_OK;
+}
+
+CK_C_INITIALIZE_ARGS Mutexes() {
+    return {Create, Destroy, Lock, Unlock, 0, nullptr};
+}
+
+}  // namespace calling_back
+
+CK_RV OpenSession(const Module& theModule) {
+    CK_SESSION_HANDLE session = 0;
+    return theModule->C_OpenSession(0, CKF_SERIAL_SESSION, nullptr, nullptr, &session);
+}
+
+// Either would wait for the call around it, which waits for it: the host would hang.
+TEST_F(GuestDeathTest, RefusesToStartOrStopFromTheHostsCallbacksInsideACall) {
+    const Module module;
+    const auto host = [&] {
+        alarm(std::chrono::seconds(Signal::kBound).count());  // A hang fails the test.
+        CK_RV nestedInitialize = CKR_OK;
+        CK_RV nestedFinalize = CKR_OK;
+        calling_back::g_onCreate = [&] { nestedInitialize = module->C_Initialize(nullptr); };
+        CK_C_INITIALIZE_ARGS args = calling_back::Mutexes();
+        const CK_RV initialized = module->C_Initialize(&args);
+        calling_back::g_onLock = [&] { nestedFinalize = module->C_Finalize(nullptr); };
+        const CK_RV opened = OpenSession(module);
+        const CK_RV finalized = module->C_Finalize(nullptr);
+        std::fprintf(stderr, "%lx %lx, then %lx %lx %lx", nestedInitialize, nestedFinalize, initialized, opened,
+                     finalized);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(host(), ExitedWithCode(0), "^6 6, then 0 0 0$");
+}
+
+// The child's first C_Initialize would wait for ever for the call that was under way at the fork.
+TEST_F(Guest, AChildForkedFromTheHostsCallbackInsideACallStartsAfresh) {
+    const Module module;
+    CK_C_INITIALIZE_ARGS args = calling_back::Mutexes();
+    ASSERT_EQ(module->C_Initialize(&args), CKR_OK);
+    pid_t child = -1;
+    calling_back::g_onLock = [&] { child = fork(); };
+    const CK_RV opened = OpenSession(module);
+    if (child == 0) {
+        alarm(std::chrono::seconds(Signal::kBound).count());  // A hang fails the test.
+        const bool isFresh = module->C_Initialize(nullptr) == CKR_OK && OpenSession(module) == CKR_OK &&
+                             module->C_Finalize(nullptr) == CKR_OK;
+        std::_Exit(isFresh ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(opened, CKR_OK);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    module.Finalize();
 }
 #else
 // Other DLLs go on calling from their own DllMain, after the module's has run.

@@ -142,6 +142,12 @@ TEST_F(ContextSlot, NeedsACompleteTemplateAndAnInitialisedLibrary) {
     EXPECT_EQ(Detach(0), CKR_CRYPTOKI_NOT_INITIALIZED);
 }
 
+TEST_F(ContextSlot, DetachesAReaderSlotThatNoCallHasListedYet) {
+    Must(C_Finalize(nullptr));
+    Must(C_Initialize(nullptr));
+    EXPECT_EQ(Detach(0), CKR_OK);
+}
+
 constexpr uint8_t kEntropyByte = 0xE7;
 
 template <uint32_t kResult>

@@ -3,6 +3,7 @@
 
 #include "tests/host/fixture.h"
 #include "tests/host/inquiries.h"
+#include "tests/host/objects.h"
 #include "tests/host/rsa.h"
 #include "tests/module/device_commands.h"
 
@@ -148,6 +149,72 @@ TEST_F(Presence, ATokenThatStaysKeepsItsSessionsThroughABadAnswer) {
             const Bytes commands = TakeCommands();
             EXPECT_THAT(commands, testing::Not(testing::Contains(command::kOpenSession)));
             EXPECT_EQ(std::ranges::count(commands, command::kReadInfo) != 0, place.isAskedAgain);
+        }
+    }
+}
+
+// Whatever the call, and wherever in it the token goes: that call answers CKR_DEVICE_REMOVED and ends the token's
+// sessions, so that the next call on any of them answers CKR_SESSION_HANDLE_INVALID.
+TEST_F(Presence, TheCallThatMeetsARemovalInItsOwnCommandsReportsItAndEndsTheSessions) {
+    struct Call {
+        const char* name;
+        std::function<CK_RV(CK_OBJECT_HANDLE)> run;
+        // A change that reached the token before the removal answers CKR_OK, so that the host does not make it again.
+        bool mayHaveLanded = false;
+    };
+    const Call calls[] = {
+        {"C_GetTokenInfo", [](CK_OBJECT_HANDLE) { return GetTokenInfo().rv; }},
+        {"C_GetMechanismList",
+         [](CK_OBJECT_HANDLE) {
+             CK_ULONG count = 0;
+             return C_GetMechanismList(0, nullptr, &count);
+         }},
+        {"C_OpenSession", [](CK_OBJECT_HANDLE) { return Session::Open().rv; }},
+        {"C_InitToken", [](CK_OBJECT_HANDLE) { return InitToken(0); }},
+        {"C_Login", [&](CK_OBJECT_HANDLE) { return session_.Login(); }},
+        {"C_GenerateRandom", [&](CK_OBJECT_HANDLE) { return GenerateRandom(session_, 8).rv; }},
+        {"C_GetAttributeValue", [&](CK_OBJECT_HANDLE object) { return session_.Get(object, CKA_VALUE).rv; }},
+        {"C_FindObjectsInit",
+         [&](CK_OBJECT_HANDLE) {
+             const Template all = AllData();
+             return C_FindObjectsInit(session_, all.Data(), all.Count());
+         }},
+        {"C_DestroyObject", [&](CK_OBJECT_HANDLE object) { return C_DestroyObject(session_, object); }, true},
+    };
+    // Once a presence check is due, it is the first command of a call; otherwise one of the call's own comes first.
+    for (const bool isPresenceDue : {true, false}) {
+        for (const Call& call : calls) {
+            for (size_t apdu = 1;; ++apdu) {
+                SCOPED_TRACE(testing::Message() << call.name << " with the token pulled at its APDU " << apdu
+                                                << (isPresenceDue ? ", a presence check due" : ""));
+                StartWith({});
+                // Half of the objects are private, so that a search reads files of both kinds.
+                for (const char* label : {"target", "private", "public", "private"}) {
+                    const bool isPrivate = std::string_view(label) == "private";
+                    Must(session_
+                             .Create(
+                                 DataTemplate().With({{CKA_TOKEN, true}, {CKA_PRIVATE, isPrivate}, {CKA_LABEL, label}}))
+                             .rv);
+                }
+                Restart();
+                if (std::string_view(call.name) == "C_Login") Must(C_Logout(session_));
+                const CK_OBJECT_HANDLE object = session_.FindOne({{CKA_LABEL, "target"}});
+                if (!isPresenceDue) ExpireCaches();
+                const Session other = *Session::Open();
+                if (isPresenceDue) ExpireCaches();
+                bool isPulled = false;
+                sim::BeforeApdu(apdu, [&](sim::Exchange&) {
+                    isPulled = true;
+                    sim::Pull();
+                });
+                const CK_RV answer = call.run(object);
+                sim::ClearHooks();
+                if (!isPulled) break;
+                if (!call.mayHaveLanded || answer != CKR_OK) EXPECT_EQ(answer, CKR_DEVICE_REMOVED);
+                EXPECT_EQ(GetSessionInfo(other).rv, CKR_SESSION_HANDLE_INVALID);
+                EXPECT_EQ(C_FindObjectsFinal(session_), CKR_SESSION_HANDLE_INVALID);
+                sim::Reinsert();
+            }
         }
     }
 }

@@ -20,6 +20,7 @@ CK_RV Guarded(Body theBody) noexcept {
     } catch (...) {
         result = MapCurrentException();
     }
+    result = LossCheck::TakeAnswer(result);
     return KeepFirstError(MutexCryptokiFactory::TakeUnlockFailure(), result);
 }
 

@@ -17,13 +17,35 @@ namespace {
 constinit platform::StaticMutex g_turns;
 const platform::HeldAcrossForks g_turnsAcrossForks(g_turns, platform::ForkOrder::kOuter);
 
+/// Whether this thread takes its turn now: the host's mutex callbacks run inside it.
+constinit thread_local bool t_hasTurn = false;
+
+/// A C_Initialize or C_Finalize from one of the host's callbacks, inside another call of this thread, would wait for
+/// that call, which waits for it. PKCS#11 2.30 has no answer of its own for such a call: it is refused as a function
+/// that cannot be performed.
+bool IsCalledBackFromInside() {
+    return t_hasTurn || Library::Use::IsThisThreadInside();
+}
+
+/// The turn of one C_Initialize or C_Finalize.
+class Turn {
+public:
+    Turn() : lock_(g_turns) { t_hasTurn = true; }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    ~Turn() { t_hasTurn = false; }
+
+private:
+    const std::lock_guard<platform::StaticMutex> lock_;
+};
+
 }  // namespace
 
 // Neither is a Library::Use: the first and the last make and unmake the Library while other calls wait outside.
 CK_RV C_Initialize(CK_VOID_PTR pInitArgs) {
-    if (IsModuleUnloading()) return CKR_FUNCTION_FAILED;
+    if (IsModuleUnloading() || IsCalledBackFromInside()) return CKR_FUNCTION_FAILED;
     const auto args = pInitArgs != nullptr ? *static_cast<CK_C_INITIALIZE_ARGS*>(pInitArgs) : CK_C_INITIALIZE_ARGS{};
-    const std::lock_guard turn(g_turns);
+    const Turn turn;
     return Guarded([&] {
         Library& library = Library::Instance();
         const Library::Alone alone(!library.IsInitialized());
@@ -33,7 +55,8 @@ CK_RV C_Initialize(CK_VOID_PTR pInitArgs) {
 
 CK_RV C_Finalize(CK_VOID_PTR pReserved) {
     if (IsModuleUnloading()) return CKR_OK;
-    const std::lock_guard turn(g_turns);
+    if (IsCalledBackFromInside()) return CKR_FUNCTION_FAILED;
+    const Turn turn;
     return Guarded([&] {
         Library& library = Library::Instance();
         // Also a C_Finalize once too often, which finds the Library made by another thread's call and frees it.

@@ -22,20 +22,24 @@ constexpr size_t kStripes = 16;
 constinit std::array<UseCount, kStripes> g_uses;
 constinit std::atomic<bool> g_isAlone = false;
 constinit std::atomic<size_t> g_nextStripe = 0;
+constinit thread_local size_t t_stripe = kStripes;  // none yet
+// This thread's own calls under way: more than one while a host's callback calls the module again.
+constinit thread_local int t_uses = 0;
 
 size_t ThisThreadsStripe() {
-    constinit thread_local size_t stripe = kStripes;  // none yet
-    if (stripe == kStripes) stripe = g_nextStripe++ % kStripes;
-    return stripe;
+    if (t_stripe == kStripes) t_stripe = g_nextStripe++ % kStripes;
+    return t_stripe;
 }
 
 bool AreCallsUnderWay() {
     return std::ranges::any_of(g_uses, [](const UseCount& count) { return count.value != 0; });
 }
 
-/// The calls that other threads of the parent had under way at the fork never end in the child.
+/// The calls that other threads of the parent had under way at the fork never end in the child. Those of the thread
+/// that forked, from a host's callback inside a call, do end there, and each takes its count away again.
 void ForgetTheParentsUses() {
     for (UseCount& count : g_uses) count.value = 0;
+    if (t_stripe != kStripes) g_uses[t_stripe].value = t_uses;
     g_isAlone = false;
 }
 
@@ -71,13 +75,20 @@ void Library::ReleaseIfFinalized() {
 
 Library::Use::Use() : stripe_(ThisThreadsStripe()) {
     ++g_uses[stripe_].value;
-    if (!g_isAlone) return;
-    --g_uses[stripe_].value;
-    throw Exception(CKR_CRYPTOKI_NOT_INITIALIZED);
+    if (g_isAlone) {
+        --g_uses[stripe_].value;
+        throw Exception(CKR_CRYPTOKI_NOT_INITIALIZED);
+    }
+    ++t_uses;
 }
 
 Library::Use::~Use() {
+    --t_uses;
     --g_uses[stripe_].value;
+}
+
+bool Library::Use::IsThisThreadInside() {
+    return t_uses != 0;
 }
 
 /// The calls under way are short when they meet a Library that is not initialised, and otherwise the host's mistake.

@@ -29,6 +29,9 @@ public:
         Use& operator=(const Use&) = delete;
         ~Use();
 
+        /// Whether this thread is inside a call, as a host's mutex callback is.
+        static bool IsThisThreadInside();
+
     private:
         const size_t stripe_;
     };
@@ -160,6 +163,8 @@ public:
 protected:
     void SetUser(std::unique_ptr<User> theUser) { user_ = std::move(theUser); }
     SlotFactory& RequireSlotFactory() const;
+    /// Before the first look-up of a slot by its id: no call may have listed the slots yet.
+    void RefreshSlotsIfNone() const;
 
     /// CKR_ARGUMENTS_BAD unless every pointer is set, every length is above 0 and every condition holds.
     template <class... Arguments>
@@ -192,7 +197,6 @@ private:
     CK_RV Update(UpdateBody theBody, CK_SESSION_HANDLE theSession, CK_BYTE_PTR theInput, CK_ULONG theInputLength) const;
     CK_RV Finish(FinalBody theBody, CK_SESSION_HANDLE theSession, CK_BYTE_PTR theOutput,
                  CK_ULONG_PTR theOutputLength) const;
-    void RefreshSlotsIfNone() const;
 
     const platform::ForkGeneration generation_ = platform::CurrentForkGeneration();
     std::unique_ptr<User> user_;

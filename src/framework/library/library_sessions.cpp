@@ -19,6 +19,7 @@ CK_RV Library::OpenSession(CK_SLOT_ID theSlot, CK_FLAGS theFlags, CK_VOID_PTR th
     RequireArguments(theSession);
     if ((theFlags & CKF_SERIAL_SESSION) == 0) return CKR_SESSION_PARALLEL_NOT_SUPPORTED;
     const SlotPtr slot = RequireSlotFactory().GetSlot(theSlot);
+    const LossCheck call(slot);
     *theSession = slot->OpenSession((theFlags & CKF_RW_SESSION) != 0, theApplication, theNotify);
     return CKR_OK;
 }

@@ -16,9 +16,9 @@ bool HoldsToken(SlotFactory& theFactory, CK_SLOT_ID theId) {
 }
 
 /// A token shows its mechanisms only once it has a user.
-TokenPtr GetUsableToken(SlotFactory& theFactory, CK_SLOT_ID theId) {
-    TokenPtr token = theFactory.GetSlot(theId)->GetToken();
-    Require(token->IsUserPinInitialized(), CKR_USER_PIN_NOT_INITIALIZED);
+Token& GetUsableToken(const LossCheck& theCall) {
+    Token& token = theCall.GetToken();
+    Require(token.IsUserPinInitialized(), CKR_USER_PIN_NOT_INITIALIZED);
     return token;
 }
 
@@ -80,29 +80,33 @@ CK_RV Library::GetTokenInfo(CK_SLOT_ID theSlot, CK_TOKEN_INFO_PTR theInfo) {
     // A slot that exists but whose update failed has lost its token, and GetToken says so.
     const SlotPtr known = slot ? slot : RequireSlotFactory().LookupSlot(theSlot);
     if (!known) return CKR_SLOT_ID_INVALID;
-    known->GetToken()->FillTokenInfo(*theInfo);
+    const LossCheck call(known);
+    call.GetToken().FillTokenInfo(*theInfo);
     return CKR_OK;
 }
 
 CK_RV Library::GetMechanismList(CK_SLOT_ID theSlot, CK_MECHANISM_TYPE_PTR theList, CK_ULONG_PTR theCount) {
     RequireArguments(theCount);
-    const TokenPtr token = GetUsableToken(RequireSlotFactory(), theSlot);
-    const CK_ULONG capacity = std::exchange(*theCount, static_cast<CK_ULONG>(token->GetMechanismCount()));
-    if (theList != nullptr) token->GetMechanismList({theList, static_cast<size_t>(capacity)});
+    const LossCheck call(RequireSlotFactory().GetSlot(theSlot));
+    const Token& token = GetUsableToken(call);
+    const CK_ULONG capacity = std::exchange(*theCount, static_cast<CK_ULONG>(token.GetMechanismCount()));
+    if (theList != nullptr) token.GetMechanismList({theList, static_cast<size_t>(capacity)});
     return CKR_OK;
 }
 
 CK_RV Library::GetMechanismInfo(CK_SLOT_ID theSlot, CK_MECHANISM_TYPE theType, CK_MECHANISM_INFO_PTR theInfo) {
     RequireArguments(theInfo);
-    const TokenPtr token = GetUsableToken(RequireSlotFactory(), theSlot);
-    if (!token->IsMechanismSupported(theType)) return CKR_MECHANISM_INVALID;
-    token->FillMechanismInfo(theType, *theInfo);
+    const LossCheck call(RequireSlotFactory().GetSlot(theSlot));
+    const Token& token = GetUsableToken(call);
+    if (!token.IsMechanismSupported(theType)) return CKR_MECHANISM_INVALID;
+    token.FillMechanismInfo(theType, *theInfo);
     return CKR_OK;
 }
 
 CK_RV Library::InitToken(CK_SLOT_ID theSlot, CK_UTF8CHAR_PTR thePin, CK_ULONG thePinLength, CK_UTF8CHAR_PTR theLabel) {
     RequireArguments(thePin, theLabel);
     const SlotPtr slot = RequireSlotFactory().GetSlot(theSlot);
+    const LossCheck call(slot, LossCheck::Success::kStands);
     const qor::Guard noNewSessions(slot->GetMutex());
     const TokenPtr token = slot->GetToken();
     if (token->GetSessionCount() != 0) return CKR_SESSION_EXISTS;

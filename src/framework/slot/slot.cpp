@@ -1,6 +1,8 @@
 // A slot's token pointer and its sessions.
 #include "framework/slot/slot.h"
 
+#include <utility>
+
 #include "framework/best_effort.h"
 #include "framework/library/library.h"
 
@@ -28,6 +30,33 @@ void Slot::CheckSessionToken(const Token& theToken) {
 void Slot::NoticeLostToken(const Token& theToken) noexcept {
     // A token that has lost its connection is no longer ready; the check finds whether it has gone for good.
     if (!theToken.IsBusy() && !theToken.IsReady()) BestEffort([this] { CheckToken(); });
+}
+
+namespace {
+
+constinit thread_local std::optional<LossCheck::Success> t_loss;
+
+}  // namespace
+
+LossCheck::LossCheck(SlotPtr theSlot, TokenPtr theToken, Success theSuccess)
+    : slot_(std::move(theSlot)),
+      token_(std::move(theToken)),
+      success_(theSuccess),
+      wasHeld_(slot_ && token_ && slot_->GetTokenPtr() == token_) {}
+
+LossCheck::~LossCheck() {
+    if (!slot_ || !token_) return;
+    slot_->NoticeLostToken(*token_);
+    // The outermost check of a call that changes the token comes last, and has the last word.
+    BestEffort([this] {
+        if (wasHeld_ && slot_->GetTokenPtr() != token_ && t_loss != Success::kStands) t_loss = success_;
+    });
+}
+
+CK_RV LossCheck::TakeAnswer(CK_RV theAnswer) noexcept {
+    const std::optional<Success> loss = std::exchange(t_loss, std::nullopt);
+    if (!loss || (*loss == Success::kStands && theAnswer == CKR_OK)) return theAnswer;
+    return CKR_DEVICE_REMOVED;
 }
 
 void Slot::SetEvent() {

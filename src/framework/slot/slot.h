@@ -97,19 +97,35 @@ private:
 
 using SlotPtr = std::shared_ptr<Slot>;
 
-/// Declared before the locks of a session call, so that Slot::NoticeLostToken runs once they are released.
+/// Declared before the locks of a call that works on a token, so that Slot::NoticeLostToken runs once they are
+/// released. A call whose token goes while it runs answers CKR_DEVICE_REMOVED, whatever its body made of the loss: it
+/// is the call that learns of the removal, and the next call on one of the token's sessions answers
+/// CKR_SESSION_HANDLE_INVALID.
 class LossCheck {
 public:
-    LossCheck(SlotPtr theSlot, TokenPtr theToken) : slot_(std::move(theSlot)), token_(std::move(theToken)) {}
+    /// A call that changes the token keeps its CKR_OK, from whichever of its checks: the change is on the token, and
+    /// the host must not make it again.
+    enum class Success { kLost, kStands };
+
+    LossCheck(SlotPtr theSlot, TokenPtr theToken, Success theSuccess = Success::kLost);
+    /// For a call on the slot's token, which must be there.
+    explicit LossCheck(const SlotPtr& theSlot, Success theSuccess = Success::kLost)
+        : LossCheck(theSlot, theSlot->GetToken(), theSuccess) {}
     LossCheck(const LossCheck&) = delete;
     LossCheck& operator=(const LossCheck&) = delete;
-    ~LossCheck() {
-        if (slot_ && token_) slot_->NoticeLostToken(*token_);
-    }
+    ~LossCheck();
+
+    Token& GetToken() const { return *token_; }
+
+    /// The answer of a call of this thread that may have lost its token, and clears the mark. For the boundary.
+    static CK_RV TakeAnswer(CK_RV theAnswer) noexcept;
 
 private:
     SlotPtr slot_;
     TokenPtr token_;
+    Success success_;
+    // A session that was closed before the call began lost nothing in it.
+    bool wasHeld_;
 };
 
 }  // namespace ulpk
