@@ -210,7 +210,9 @@ TEST_F(Presence, TheCallThatMeetsARemovalInItsOwnCommandsReportsItAndEndsTheSess
                 const CK_RV answer = call.run(object);
                 sim::ClearHooks();
                 if (!isPulled) break;
-                if (!call.mayHaveLanded || answer != CKR_OK) EXPECT_EQ(answer, CKR_DEVICE_REMOVED);
+                if (!call.mayHaveLanded || answer != CKR_OK) {
+                    EXPECT_EQ(answer, CKR_DEVICE_REMOVED);
+                }
                 EXPECT_EQ(GetSessionInfo(other).rv, CKR_SESSION_HANDLE_INVALID);
                 EXPECT_EQ(C_FindObjectsFinal(session_), CKR_SESSION_HANDLE_INVALID);
                 sim::Reinsert();
