@@ -4,8 +4,8 @@
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <span>
+#include <string_view>
 
 #include "framework/mechanism/tok_mechanism.h"
 #include "support/mutex.h"
