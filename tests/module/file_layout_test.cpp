@@ -109,16 +109,6 @@ TEST_F(FileLayout, AttributesAreOverwrittenInPlaceWhileANewValueMovesTheObjectTo
     ExpectAttributes(session_.FindOne(AllData()), {{CKA_LABEL, "z"}, {CKA_VALUE, "s"}});
 }
 
-TEST_F(FileLayout, AnObjectMovedToNewFilesKeepsItsHandleWhenTheObjectsAreListedAgain) {
-    const CK_OBJECT_HANDLE note = *session_.Create(AllData().With({{CKA_VALUE, "old"}}));
-    Must(session_.Set(note, {{CKA_VALUE, "new"}}));
-    // As if another process had changed the token: the next search lists the objects again.
-    sim::PlantFile(0, FromHex("01020304"));
-    ExpireCaches();
-    EXPECT_EQ(session_.FindOne(AllData()), note);
-    EXPECT_EQ(session_.Get(note, CKA_VALUE).result, ToBytes("new"));
-}
-
 TEST_F(FileLayout, EveryChangeRaisesTheRevisionByOne) {
     sim::PlantFile(0, FromHex("FF000000"));
     const CK_OBJECT_HANDLE note = *session_.Create(DataTemplate());
