@@ -60,8 +60,6 @@ public:
     // Stored objects: slot_objects.cpp
     void ForEachObject(const ObjectPredicate& thePredicate, const ulpk::FindCriteria* theCriteria) override;
     void OnObjectAdded(const ulpk::ObjectPtr& theObject) override;
-    /// The object was under theOldDataFile, and its files are new.
-    void OnStoredObjectMoved(FileId theOldDataFile, const ulpk::TokObject& theObject);
     void OnObjectRemoved(ulpk::TokObject& theObject) override;
     ulpk::ObjectPtr FindObjectByStorageId(ObjectFiles theFiles) const;
     /// The objects that have files on the token.

@@ -48,18 +48,6 @@ void Slot::OnObjectAdded(const ulpk::ObjectPtr& theObject) {
     if (previous && previous != theObject) RemoveObject(previous->GetObjectHandle());
 }
 
-void Slot::OnStoredObjectMoved(FileId theOldDataFile, const ulpk::TokObject& theObject) {
-    ulpk::ObjectPtr object;
-    {
-        const qor::Guard guard(*storedMutex_);
-        const auto found = stored_.find(theOldDataFile);
-        if (found == stored_.end() || found->second.get() != &theObject) return;
-        object = found->second;
-        stored_.erase(found);
-    }
-    OnObjectAdded(object);
-}
-
 void Slot::OnObjectRemoved(ulpk::TokObject& theObject) {
     TokenStoredObject* stored = TokenStoredObject::Of(theObject);
     if (stored == nullptr) return;

@@ -8,15 +8,9 @@
 
 namespace orb {
 
-/// A new value moves a stored object to new files, and the slot finds it under them before any refresh looks.
 void Token::SaveObject(ulpk::TokObject& theObject) {
     TokenStoredObject* stored = TokenStoredObject::Of(theObject);
-    if (stored == nullptr || theObject.GetLifetime() != ulpk::Lifetime::kToken) return;
-    const TokenStorage::OperationGuard guard(storage_);
-    const FileId before = stored->GetDataFileIds().data;
-    stored->Save();
-    if (before != kNoFile && stored->GetDataFileIds().data != before)
-        RequireSlot()->OnStoredObjectMoved(before, theObject);
+    if (stored != nullptr && theObject.GetLifetime() == ulpk::Lifetime::kToken) stored->Save();
 }
 
 void Token::DeleteStoredObject(TokenStoredObject& theObject, bool theIsUndone) {

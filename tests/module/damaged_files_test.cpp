@@ -198,7 +198,7 @@ TEST_F(DamagedFiles, ADamagedValueFailsOnlyItsOwnReading) {
     EXPECT_EQ(session_.Get(note, CKA_VALUE).rv, CKR_DEVICE_ERROR);
     EXPECT_EQ(session_.Copy(note).rv, CKR_DEVICE_ERROR);
     EXPECT_EQ(session_.Set(note, {{CKA_VALUE, "repaired"}}), CKR_OK);
-    EXPECT_EQ(sim::PeekFile(3), File(ToBytes("repaired")));
+    EXPECT_EQ(sim::PeekFile(1), File(ToBytes("repaired")));
 }
 
 TEST_F(DamagedFiles, NoRecordMakesAPrivateObjectPublicOrAStoredOneTransient) {

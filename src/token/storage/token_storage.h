@@ -124,8 +124,8 @@ public:
     // The life of an object's files: token_storage_objects.cpp
     ObjectFiles AllocObjectFileIDs(StoredKind theKind, EVisibility theVisibility);
     ObjectFiles AllocKeyPairFileIDs(StoredKind theKind);
-    /// Writes the attributes, and the value if there is one. If the token refuses, it keeps the old contents.
-    /// Answers the object's files, which include an attribute file from now on, and other files after a new value.
+    /// Writes the attributes, and the value if there is one. If the token refuses, the old contents are put back.
+    /// Answers the object's files, which include an attribute file from now on.
     ObjectFiles WriteObjectM(ObjectFiles theFiles, std::optional<pel::ByteView> theValue,
                              const storage::AttributeRecords& theRecords);
     bool DeleteStorageObject(ObjectFiles theFiles, bool theUpdateRevision, bool theIsUndone);
@@ -159,9 +159,6 @@ private:
 
     /// The device-call loop. Returns the code that neither a reconnect nor the remedy could answer.
     uint32_t Send(const Command& theCommand, const Remedy& theRemedy = {});
-    /// For a command that must not run twice: a reset reported after it may have come after the token ran it, so
-    /// the command is not repeated, and its caller judges it by what the token holds.
-    uint32_t SendOnce(const Command& theCommand);
     /// Send, with every failure thrown.
     void Call(const Command& theCommand, const Remedy& theRemedy = {}) { CheckStatus(Send(theCommand, theRemedy)); }
     /// CheckStatus, but a command whose answer was lost counts as done when theIsDone finds its effect on the token.
@@ -208,10 +205,6 @@ private:
     /// The token takes this PIN now; asking may cost one of its tries.
     bool IsSoPinD(pel::ByteView thePin);
     bool IsUserPinD(pel::ByteView thePin);
-    /// Whether the token takes theNewPin. If not, theOldPin is presented too, which is right then, so that the refused
-    /// try does not stay on the token's count.
-    bool IsPinChangedD(const std::function<bool(pel::ByteView)>& theIsPin, pel::ByteView theOldPin,
-                       pel::ByteView theNewPin);
     qor::SafeBuffer MakeRandomValueD();
 
     bool IsFileExistsD(FileId theFile);
@@ -236,16 +229,12 @@ private:
     void AddToIndexFile(const IndexCache::IndexRecord& theRecord);
     void AddToIndexFileByID(FileId theIndex, const storage::IndexFileRecord& theRecord);
     bool DeleteFromIndexFile(FileId theIndex, FileId theDataFile);
-    /// Points the record of the object whose data file is theDataFile at theFiles.
-    void SetIndexedFilesD(FileId theDataFile, ObjectFiles theFiles);
-    bool IsIndexedD(ObjectFiles theFiles);
+    void SetIndexedAttributeFileD(ObjectFiles theFiles);
 
     ObjectFiles ClaimFiles(const IndexCache::IndexRecord& theRecord);
-    ObjectFiles ClaimNewFilesD(ObjectFiles theFiles, bool theIsValueNew);
-    ObjectFiles ReplaceFilesD(ObjectFiles theFiles, std::optional<pel::ByteView> theValue,
-                              const storage::AttributeRecords& theRecords);
-    void DiscardFilesD(ObjectFiles theFiles, ObjectFiles theKept);
-    void RestoreAttributesD(FileId theFile, pel::ByteView theAttributes);
+    ObjectFiles ClaimAttributeFileD(ObjectFiles theFiles);
+    void RestoreFilesD(ObjectFiles theFiles, const std::optional<qor::SafeBuffer>& theData,
+                       pel::ByteView theAttributes);
     void DiscardUncommittedD();
 
     qor::SafeBuffer CallForResult(size_t theExpectedSize, int theMaxResizes, const SizedCommand& theCommand);

@@ -101,22 +101,15 @@ bool TokenStorage::DeleteFromIndexFile(FileId theIndex, FileId theDataFile) {
 }
 
 /// Other processes hear of it by the revision, and find the object under its new files.
-void TokenStorage::SetIndexedFilesD(FileId theDataFile, ObjectFiles theFiles) {
+void TokenStorage::SetIndexedAttributeFileD(ObjectFiles theFiles) {
     const FileId index = AreaOf(theFiles).index;
-    const std::vector<IndexFileRecord> records = OpenIndexForChange(index, "SetIndexedFilesD");
-    const size_t position = FindRecord(records, theDataFile);
+    const std::vector<IndexFileRecord> records = OpenIndexForChange(index, "SetIndexedAttributeFileD");
+    const size_t position = FindRecord(records, theFiles.data);
     ulpk::Require(position != records.size(), CKR_OBJECT_HANDLE_INVALID);
     IndexFileRecord record = records[position];
-    record.dataFile = theFiles.data;
     record.attributeFile = theFiles.attributes;
     WriteFileD(index, OffsetOfRecord(position), record.Encode());
     indexCache_.SetChanged(true);
-}
-
-bool TokenStorage::IsIndexedD(ObjectFiles theFiles) {
-    const auto records = GetObjectsListInt(AreaOf(theFiles).index, StoredKind::kNone, "IsIndexedD");
-    const size_t position = FindRecord(records, theFiles.data);
-    return position != records.size() && records[position].attributeFile == theFiles.attributes;
 }
 
 }  // namespace orb

@@ -22,81 +22,58 @@ ObjectFiles TokenStorage::ClaimFiles(const IndexCache::IndexRecord& theRecord) {
     return theRecord.files;
 }
 
-/// A record written elsewhere may name no attribute file, and the first change gives it one. A new value goes into a
-/// new data file, and its attributes with it, so that the object keeps its old files until its record names the new.
-ObjectFiles TokenStorage::ClaimNewFilesD(ObjectFiles theFiles, bool theIsValueNew) {
-    const std::vector<FileId> ids = FindFreeFiles(AreaOf(theFiles), theIsValueNew ? 2 : 1, "GetFreeFileID");
-    const ObjectFiles files = theIsValueNew ? ObjectFiles{ids[0], ids[1]} : ObjectFiles{theFiles.data, ids[0]};
-    if (theIsValueNew) DeleteFileD(files.data);
-    DeleteFileD(files.attributes);
-    return files;
+/// A record written elsewhere may name no attribute file, and the first change gives it one.
+ObjectFiles TokenStorage::ClaimAttributeFileD(ObjectFiles theFiles) {
+    theFiles.attributes = FindFreeFiles(AreaOf(theFiles), 1, "GetFreeFileID").front();
+    DeleteFileD(theFiles.attributes);
+    return theFiles;
 }
 
 ObjectFiles TokenStorage::WriteObjectM(ObjectFiles theFiles, std::optional<pel::ByteView> theValue,
                                        const storage::AttributeRecords& theRecords) {
     ulpk::Require(!theFiles.IsEmpty(), CKR_DEVICE_ERROR);
-    // The token alone reads a key file, so no value is ever written to one.
-    ulpk::Require(!theValue || !kKeyArea.Contains(theFiles.data), CKR_DEVICE_ERROR);
     const OperationGuard guard(*this);
+    const auto write = [&](ObjectFiles files) {
+        if (theValue) WriteDataFileM(files.data, *theValue);
+        WriteObjectAttributes(files.attributes, theRecords);
+    };
     if (indexCache_.Has(theFiles.data)) {
-        if (theValue) WriteDataFileM(theFiles.data, *theValue);
-        WriteObjectAttributes(theFiles.attributes, theRecords);
+        write(theFiles);
         return theFiles;
     }
 
     EnsureDevSessionD();
-    if (theValue || theFiles.attributes == kNoFile) return ReplaceFilesD(theFiles, theValue, theRecords);
-    // Attributes alone are written in place, and put back if the token refuses.
-    const qor::SafeBuffer oldAttributes = ReadFileD(theFiles.attributes);
+    const bool needsAttributeFile = theFiles.attributes == kNoFile;
+    const ObjectFiles files = needsAttributeFile ? ClaimAttributeFileD(theFiles) : theFiles;
+    const auto oldData = theValue ? std::optional(ReadFileD(files.data)) : std::nullopt;
+    const qor::SafeBuffer oldAttributes = needsAttributeFile ? qor::SafeBuffer() : ReadFileD(files.attributes);
     try {
-        WriteAttributeFileD(theFiles.attributes, theRecords);
+        write(files);
+        if (needsAttributeFile) SetIndexedAttributeFileD(files);
     } catch (...) {
-        ulpk::BestEffort([&] { RestoreAttributesD(theFiles.attributes, oldAttributes); });
+        ulpk::BestEffort([&] { RestoreFilesD(files, oldData, oldAttributes); });
         throw;
     }
-    return theFiles;
-}
-
-/// Whatever fails, the token holds the old object or the new one. Once the record has moved, the old files are
-/// litter, which the next claim of their ids clears away if deleting them here fails.
-ObjectFiles TokenStorage::ReplaceFilesD(ObjectFiles theFiles, std::optional<pel::ByteView> theValue,
-                                        const storage::AttributeRecords& theRecords) {
-    const ObjectFiles files = ClaimNewFilesD(theFiles, theValue.has_value());
-    const CK_RV result = ulpk::Attempt([&] {
-        if (theValue) WriteDataFileM(files.data, *theValue);
-        WriteAttributeFileD(files.attributes, theRecords);
-        SetIndexedFilesD(theFiles.data, files);
-    });
-    if (result != CKR_OK) {
-        // The record may have moved all the same, when the answers that would tell were lost. Unless the index says
-        // that it has not, the new files stay.
-        std::optional<bool> isMoved;
-        ulpk::Attempt([&] { isMoved = IsIndexedD(files); });
-        if (isMoved != true) {
-            if (isMoved == false) DiscardFilesD(files, theFiles);
-            ulpk::RequireOk(result);
-        }
-    }
-    DiscardFilesD(theFiles, files);
     return files;
 }
 
-/// Deletes, as far as the token lets it, the files of theFiles that theKept does not share.
-void TokenStorage::DiscardFilesD(ObjectFiles theFiles, ObjectFiles theKept) {
-    for (const FileId file : {theFiles.data, theFiles.attributes}) {
-        if (file != kNoFile && file != theKept.data && file != theKept.attributes)
-            ulpk::Attempt([&] { DeleteFileD(file); });
-    }
-}
-
-/// An empty old content means that there was no file, since a written one holds at least its header.
-void TokenStorage::RestoreAttributesD(FileId theFile, pel::ByteView theAttributes) {
+/// Touches only what has changed, and never needs more memory than the old contents took. An empty old content means
+/// that there was no file, since a written one holds at least its header: the file goes again, even if it is empty.
+void TokenStorage::RestoreFilesD(ObjectFiles theFiles, const std::optional<qor::SafeBuffer>& theData,
+                                 pel::ByteView theAttributes) {
     EnsureDevSessionD();
+    const bool isDataChanged = theData && (theData->empty() || ReadFileD(theFiles.data) != *theData);
+    if (isDataChanged) DeleteFileD(theFiles.data);
+
+    const qor::SafeBuffer attributes = ReadFileD(theFiles.attributes);
     if (theAttributes.empty()) {
-        DeleteFileD(theFile);
-    } else if (!std::ranges::equal(ReadFileD(theFile), theAttributes)) {
-        WriteFileD(theFile, 0, theAttributes);
+        DeleteFileD(theFiles.attributes);
+    } else if (!std::ranges::equal(attributes, theAttributes)) {
+        // The attribute file may have grown into the memory that the old value needs.
+        if (isDataChanged && attributes.size() > theAttributes.size()) DeleteFileD(theFiles.attributes);
+        WriteFileD(theFiles.attributes, 0, theAttributes);
     }
+    if (isDataChanged && !theData->empty()) WriteFileD(theFiles.data, 0, *theData);
 }
 
 /// The record goes first: once it has gone, so has the object, whatever becomes of its files. What is left of them
