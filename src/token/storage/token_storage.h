@@ -159,6 +159,9 @@ private:
 
     /// The device-call loop. Returns the code that neither a reconnect nor the remedy could answer.
     uint32_t Send(const Command& theCommand, const Remedy& theRemedy = {});
+    /// For a command that must not run twice: a reset reported after it may have come after the token ran it, so
+    /// the command is not repeated, and its caller judges it by what the token holds.
+    uint32_t SendOnce(const Command& theCommand);
     /// Send, with every failure thrown.
     void Call(const Command& theCommand, const Remedy& theRemedy = {}) { CheckStatus(Send(theCommand, theRemedy)); }
     /// CheckStatus, but a command whose answer was lost counts as done when theIsDone finds its effect on the token.
@@ -205,6 +208,10 @@ private:
     /// The token takes this PIN now; asking may cost one of its tries.
     bool IsSoPinD(pel::ByteView thePin);
     bool IsUserPinD(pel::ByteView thePin);
+    /// Whether the token takes theNewPin. If not, theOldPin is presented too, which is right then, so that the refused
+    /// try does not stay on the token's count.
+    bool IsPinChangedD(const std::function<bool(pel::ByteView)>& theIsPin, pel::ByteView theOldPin,
+                       pel::ByteView theNewPin);
     qor::SafeBuffer MakeRandomValueD();
 
     bool IsFileExistsD(FileId theFile);
