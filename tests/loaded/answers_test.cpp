@@ -188,6 +188,9 @@ struct Call {
     bool isAnnounced = false;
     /// It writes two index records, and a pull between them leaves the first.
     bool isTwoRecords = false;
+    /// It rewrites a file in place: a pull in the middle may leave it half done, and the module, which can no longer
+    /// read the token, answers a failure even where the token holds the change.
+    bool isRewrite = false;
 };
 
 Template Labelled(const char* theLabel, const Template& theTemplate = {}) {
@@ -229,12 +232,14 @@ const Call kCalls[] = {
      [](const Host& host, CK_SESSION_HANDLE session, const Labels& objects) {
          const Template value{{CKA_VALUE, "another value"}};
          return host->C_SetAttributeValue(session, objects.at("note"), value.Data(), value.Count());
-     }},
+     },
+     false, false, true},
     {"C_SetAttributeValue of a key's value", Role::kUser,
      [](const Host& host, CK_SESSION_HANDLE session, const Labels& objects) {
          const Template value{{CKA_VALUE, Bytes(32, 0x11)}};
          return host->C_SetAttributeValue(session, objects.at("key"), value.Data(), value.Count());
-     }},
+     },
+     false, false, true},
     {"C_DestroyObject", Role::kUser,
      [](const Host& host, CK_SESSION_HANDLE session, const Labels& objects) {
          return host->C_DestroyObject(session, objects.at("note"));
@@ -502,10 +507,11 @@ TEST_F(EveryAnswer, SaysWhetherTheChangeIsOnTheTokenWhereverAFaultStrikes) {
                 const bool isPull = fault == Fault::kPull;
                 // Only a pull can keep the module from undoing a change that it could not finish, and only where the
                 // change takes more than one write to show.
-                EXPECT_TRUE(isDone || outcome == unchanged || (isPull && call.isTwoRecords))
+                const bool isParted = isPull && (call.isTwoRecords || call.isRewrite);
+                EXPECT_TRUE(isDone || outcome == unchanged || isParted)
                     << "half done: " << testing::PrintToString(outcome.truth);
                 // A pull ends the device session that an announcement needs; the other instance sees the pull too.
-                const bool isCut = call.isAnnounced && isPull;
+                const bool isCut = (call.isAnnounced || call.isRewrite) && isPull;
                 if (!isCut) {
                     EXPECT_EQ(outcome.rv == CKR_OK, isDone) << "answered 0x" << std::hex << outcome.rv;
                 } else {
