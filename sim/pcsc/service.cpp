@@ -1,6 +1,10 @@
 // The service's readers, its lock, and the state in which a program that is no test finds it.
 #include "sim/pcsc/service.h"
 
+#ifndef _WIN32
+#include <pthread.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -60,6 +64,26 @@ LockedService::Shared& LockedService::GetShared() {
     static auto* const shared = new Shared;
     return *shared;
 }
+
+#ifndef _WIN32
+namespace {
+
+// As pcsc-lite's clients would want, and as the module does with its own: a child that the host forks while another
+// thread is inside a call starts with the lock free. Registered when the library is loaded, before the module that
+// calls it, so that the lock is taken after the module's at a fork, in the order in which calls take them.
+const bool g_isForkSafe = pthread_atfork([] { LockedService::LockForFork(); }, [] { LockedService::UnlockAfterFork(); },
+                                         [] { LockedService::UnlockAfterFork(); }) == 0;
+
+}  // namespace
+
+void LockedService::LockForFork() {
+    GetShared().mutex.lock();
+}
+
+void LockedService::UnlockAfterFork() {
+    GetShared().mutex.unlock();
+}
+#endif
 
 LockedService::LockedService() : shared_(GetShared()), lock_(shared_.mutex) {}
 

@@ -78,6 +78,9 @@ public:
     void AwaitChange();
     /// No value is ever given twice, so that a stale handle stays invalid.
     Handle NewHandle();
+    /// Around a fork.
+    static void LockForFork();
+    static void UnlockAfterFork();
 
 private:
     struct Shared;
